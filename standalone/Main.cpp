@@ -1,0 +1,3 @@
+#include "standalone/OndrixStandaloneFilterApp.h"
+
+JUCE_CREATE_APPLICATION_DEFINE (juce::OndrixStandaloneFilterApp)

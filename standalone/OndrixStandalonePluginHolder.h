@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <atomic>
+#include <memory>
+
+namespace juce
+{
+
+// Owns the processor and the audio device of the standalone application: it
+// restores the device setup and the processor state from the properties file,
+// plays the device through the processor, mutes the input on request to guard
+// against feedback, and stores its part of the state again on destruction.
+class OndrixStandalonePluginHolder : public AudioIODeviceCallback,
+                                     public Timer,
+                                     public Value::Listener
+{
+public:
+    struct PluginInOuts
+    {
+        short numIns, numOuts;
+    };
+
+    OndrixStandalonePluginHolder (PropertySet* settingsToUse,
+                                  bool takeOwnershipOfSettings,
+                                  const String& preferredDefaultDeviceName,
+                                  const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
+                                  const Array<PluginInOuts>& channels,
+                                  bool shouldAutoOpenMidiDevices);
+
+    ~OndrixStandalonePluginHolder() override;
+
+    void init (bool enableAudioInput, const String& preferredDefaultDeviceName);
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                           int numInputChannels,
+                                           float* const* outputChannelData,
+                                           int numOutputChannels,
+                                           int numSamples,
+                                           const AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    virtual void createPlugin();
+    virtual void deletePlugin();
+
+    void valueChanged (Value& value) override;
+    void timerCallback() override;
+
+    void savePluginState();
+    void showAudioSettingsDialog();
+
+    int getNumInputChannels() const;
+    int getNumOutputChannels() const;
+
+    // Attaches the processor to the player (or detaches it with nullptr).
+    void setPlayerProcessor (AudioProcessor* processorToPlay);
+
+    bool hasPotentialFeedbackLoop() const noexcept { return processorHasPotentialFeedbackLoop; }
+    PropertySet* getSettings() const noexcept { return settings.get(); }
+
+    OptionalScopedPointer<PropertySet> settings;
+    std::unique_ptr<AudioProcessor> processor;
+    AudioDeviceManager deviceManager;
+    AudioProcessorPlayer player;
+    Array<PluginInOuts> channelConfiguration;
+
+    bool processorHasPotentialFeedbackLoop = true;
+    std::atomic<bool> muteInput { true };
+    Value shouldMuteInput;
+    AudioBuffer<float> emptyBuffer;
+    bool autoOpenMidiDevices = false;
+    std::unique_ptr<AudioDeviceManager::AudioDeviceSetup> preferredSetup;
+    Array<MidiDeviceInfo> lastMidiDevices;
+
+private:
+    class SettingsComponent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrixStandalonePluginHolder)
+};
+
+} // namespace juce
