@@ -1,0 +1,332 @@
+#include "standalone/OndrixStandalonePluginHolder.h"
+
+#include "engine/MordaxAudioProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
+#include "support/TemporarySettings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace
+{
+// A device that only answers the questions the holder asks when it starts.
+class FakeDevice : public juce::AudioIODevice
+{
+public:
+    FakeDevice (int inputs, int bufferSize)
+        : juce::AudioIODevice ("Fake", "Fake"), numInputs (inputs), blockSize (bufferSize)
+    {
+    }
+
+    juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2" }; }
+    juce::StringArray getInputChannelNames() override { return { "In 1", "In 2" }; }
+    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
+    int getDefaultBufferSize() override { return blockSize; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return blockSize; }
+    double getCurrentSampleRate() override { return 48000.0; }
+    int getCurrentBitDepth() override { return 32; }
+
+    juce::BigInteger getActiveOutputChannels() const override
+    {
+        juce::BigInteger channels;
+        channels.setRange (0, 2, true);
+        return channels;
+    }
+
+    juce::BigInteger getActiveInputChannels() const override
+    {
+        juce::BigInteger channels;
+        channels.setRange (0, numInputs, true);
+        return channels;
+    }
+
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+private:
+    int numInputs;
+    int blockSize;
+};
+
+// Remembers the loudest input sample of the last block it processed and
+// writes a constant to its outputs, so that both directions can be checked.
+class RecordingProcessor : public juce::AudioProcessor
+{
+public:
+    RecordingProcessor()
+        : juce::AudioProcessor (BusesProperties()
+                                    .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                    .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    {
+    }
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override
+    {
+        loudestInput = 0.0f;
+        inputChannelsSeen = getTotalNumInputChannels();
+
+        for (auto channel = 0; channel < getTotalNumInputChannels(); ++channel)
+            loudestInput = juce::jmax (loudestInput, buffer.getMagnitude (channel, 0, buffer.getNumSamples()));
+
+        for (auto channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, buffer.getNumSamples());
+
+        ++blocks;
+    }
+
+    const juce::String getName() const override { return "Recorder"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    float loudestInput = -1.0f;
+    int inputChannelsSeen = 0;
+    int blocks = 0;
+};
+
+// Drives the holder's device callback by hand with a constant input signal.
+class DeviceBlocks
+{
+public:
+    explicit DeviceBlocks (int blockSize)
+        : input (2, blockSize), output (2, blockSize)
+    {
+        for (auto channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (input.getWritePointer (channel), 0.5f, blockSize);
+    }
+
+    void run (juce::AudioIODeviceCallback& callback)
+    {
+        output.clear();
+        callback.audioDeviceIOCallbackWithContext (input.getArrayOfReadPointers(), 2,
+                                                   output.getArrayOfWritePointers(), 2,
+                                                   input.getNumSamples(), {});
+    }
+
+    float outputLevel() const { return output.getMagnitude (0, output.getNumSamples()); }
+
+private:
+    juce::AudioBuffer<float> input, output;
+};
+
+class PluginHolder : public testing::Test
+{
+protected:
+    std::unique_ptr<juce::OndrixStandalonePluginHolder> makeHolder()
+    {
+        return std::make_unique<juce::OndrixStandalonePluginHolder> (&settings.open(), false, juce::String(), nullptr,
+                                                                     juce::Array<juce::OndrixStandalonePluginHolder::PluginInOuts>(), false);
+    }
+
+    static MordaxAudioProcessor& processorOf (juce::OndrixStandalonePluginHolder& holder)
+    {
+        return dynamic_cast<MordaxAudioProcessor&> (*holder.processor);
+    }
+
+    static float valueOf (juce::OndrixStandalonePluginHolder& holder, const char* id)
+    {
+        return processorOf (holder).parameters.getRawParameterValue (id)->load();
+    }
+
+    TemporarySettings settings;
+};
+} // namespace
+
+TEST_F (PluginHolder, FirstStartIsMutedAtDefaultsWithAStandaloneProcessor)
+{
+    auto holder = makeHolder();
+    runMessageLoopFor (20);
+
+    EXPECT_TRUE ((bool) holder->shouldMuteInput.getValue());
+    EXPECT_TRUE (holder->muteInput.load());
+    EXPECT_TRUE (holder->processorHasPotentialFeedbackLoop);
+    EXPECT_EQ (holder->processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 2.0f);
+    EXPECT_EQ (holder->processor->getSampleRate(), 44100.0);
+    EXPECT_EQ (holder->processor->getBlockSize(), 512);
+}
+
+TEST_F (PluginHolder, StateDeviceSetupAndMuteSurviveARestart)
+{
+    // A setup naming a device type this machine does not have: JUCE keeps it
+    // as the explicit setup, so it must come back unchanged.
+    const juce::String setup ("<DEVICESETUP deviceType=\"Nonexistent\" audioOutputDeviceName=\"Out\" audioInputDeviceName=\"In\"/>");
+    settings.open().setValue ("audioSetup", setup);
+
+    {
+        auto holder = makeHolder();
+        holder->processor->getParameters()[0]->setValueNotifyingHost (0.25f);
+        processorOf (*holder).uiHeight = 812;
+        holder->savePluginState();
+        holder->shouldMuteInput = false;
+    }
+
+    auto& stored = settings.reopen();
+    EXPECT_TRUE (stored.getValue ("filterState").isNotEmpty());
+    EXPECT_FALSE (stored.getBoolValue ("shouldMuteInput", true));
+    const auto storedSetup = juce::parseXML (stored.getValue ("audioSetup"));
+    ASSERT_NE (storedSetup, nullptr);
+    EXPECT_EQ (storedSetup->getStringAttribute ("deviceType"), "Nonexistent");
+    EXPECT_EQ (storedSetup->getStringAttribute ("audioInputDeviceName"), "In");
+
+    auto holder = makeHolder();
+    runMessageLoopFor (20);
+
+    EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 5.0f);
+    EXPECT_EQ (processorOf (*holder).uiHeight, 812);
+    EXPECT_FALSE ((bool) holder->shouldMuteInput.getValue());
+    EXPECT_FALSE (holder->muteInput.load());
+}
+
+TEST_F (PluginHolder, UnusableStoredStateLeavesTheDefaults)
+{
+    juce::MemoryBlock foreign;
+    foreign.append ("not a state blob at all", 23);
+
+    for (const auto& text : { juce::String ("garbage"), juce::String ("12.ABC"), juce::String ("0."), foreign.toBase64Encoding() })
+    {
+        SCOPED_TRACE (text);
+        settings.open().setValue ("filterState", text);
+        settings.open().setValue ("audioSetup", "<not xml");
+
+        auto holder = makeHolder();
+
+        EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 2.0f);
+        EXPECT_EQ (processorOf (*holder).uiHeight, 1000);
+    }
+}
+
+TEST_F (PluginHolder, CorruptPropertiesFileStartsMutedAtDefaults)
+{
+    settings.file().replaceWithText ("<PROPERTIES><VALUE name=\"shouldMuteInput\" val=");
+
+    auto holder = makeHolder();
+    runMessageLoopFor (20);
+
+    EXPECT_TRUE (holder->muteInput.load());
+    EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 2.0f);
+}
+
+TEST_F (PluginHolder, NoSettingsStoresNothingAndStartsMuted)
+{
+    juce::OndrixStandalonePluginHolder holder (nullptr, false, {}, nullptr, {}, false);
+    holder.savePluginState();
+    runMessageLoopFor (20);
+
+    EXPECT_TRUE (holder.muteInput.load());
+}
+
+TEST_F (PluginHolder, MutedInputReachesProcessorAsSilenceWithoutAllocating)
+{
+    auto holder = makeHolder();
+    holder->deviceManager.closeAudioDevice();
+
+    RecordingProcessor recorder;
+    holder->setPlayerProcessor (&recorder);
+
+    FakeDevice device (2, 64);
+    holder->audioDeviceAboutToStart (&device);
+    DeviceBlocks blocks (64);
+
+    std::size_t allocations = 0;
+    {
+        ScopedAllocationCount counter;
+        for (auto i = 0; i < 200; ++i)
+            blocks.run (*holder);
+        allocations = counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (recorder.inputChannelsSeen, 2);
+    EXPECT_EQ (recorder.loudestInput, 0.0f);
+    EXPECT_FLOAT_EQ (blocks.outputLevel(), 0.25f);
+
+    holder->shouldMuteInput = false;
+    runMessageLoopFor (20);
+
+    {
+        ScopedAllocationCount counter;
+        blocks.run (*holder);
+        allocations = counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_FLOAT_EQ (recorder.loudestInput, 0.5f);
+
+    holder->shouldMuteInput = true;
+    runMessageLoopFor (20);
+    blocks.run (*holder);
+    EXPECT_EQ (recorder.loudestInput, 0.0f);
+
+    holder->audioDeviceStopped();
+    holder->setPlayerProcessor (nullptr);
+}
+
+TEST_F (PluginHolder, BufferSizeChangeResizesTheSilentInput)
+{
+    auto holder = makeHolder();
+    holder->deviceManager.closeAudioDevice();
+
+    RecordingProcessor recorder;
+    holder->setPlayerProcessor (&recorder);
+
+    FakeDevice small (2, 64), large (2, 256);
+    holder->audioDeviceAboutToStart (&small);
+    DeviceBlocks (64).run (*holder);
+    holder->audioDeviceStopped();
+
+    holder->audioDeviceAboutToStart (&large);
+    EXPECT_EQ (holder->emptyBuffer.getNumSamples(), 256);
+    EXPECT_EQ (holder->emptyBuffer.getNumChannels(), 2);
+
+    DeviceBlocks blocks (256);
+    blocks.run (*holder);
+    EXPECT_EQ (recorder.loudestInput, 0.0f);
+    EXPECT_FLOAT_EQ (blocks.outputLevel(), 0.25f);
+
+    holder->audioDeviceStopped();
+    EXPECT_EQ (holder->emptyBuffer.getNumSamples(), 0);
+    holder->setPlayerProcessor (nullptr);
+}
+
+TEST_F (PluginHolder, BlockLargerThanAnnouncedStaysSilentWhileMuted)
+{
+    auto holder = makeHolder();
+    holder->deviceManager.closeAudioDevice();
+
+    RecordingProcessor recorder;
+    holder->setPlayerProcessor (&recorder);
+
+    FakeDevice device (2, 64);
+    holder->audioDeviceAboutToStart (&device);
+
+    DeviceBlocks blocks (128);
+    blocks.run (*holder);
+
+    EXPECT_EQ (recorder.loudestInput, 0.0f);
+    EXPECT_FLOAT_EQ (blocks.outputLevel(), 0.25f);
+
+    holder->audioDeviceStopped();
+    holder->setPlayerProcessor (nullptr);
+}
