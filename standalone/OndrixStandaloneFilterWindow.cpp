@@ -6,6 +6,7 @@ namespace juce
 namespace
 {
 constexpr int unsetWindowPosition = -100;
+constexpr int unlimitedSize = 0x3fffffff;
 
 Rectangle<int> mainDisplayArea()
 {
@@ -207,10 +208,15 @@ void OndrixStandaloneFilterWindow::MainContentComponent::inputMutedChanged (bool
         const auto extraWidth = border.getLeftAndRight();
         const auto extraHeight = notificationHeight + border.getTopAndBottom() + getLookAndFeel().getDefaultMenuBarHeight() + 4;
 
+        // An unconstrained editor reports JUCE's "unlimited" maximum; adding the
+        // frame to it must not push the window's limits past that, or the
+        // window's own bounds arithmetic overflows.
+        const auto limitedMaximum = [] (int maximum, int extra) { return jmin (unlimitedSize, maximum + extra); };
+
         owner.setResizeLimits (jmax (10, constrainer->getMinimumWidth() + extraWidth),
                                jmax (10, constrainer->getMinimumHeight() + extraHeight),
-                               constrainer->getMaximumWidth() + extraWidth,
-                               constrainer->getMaximumHeight() + extraHeight);
+                               limitedMaximum (constrainer->getMaximumWidth(), extraWidth),
+                               limitedMaximum (constrainer->getMaximumHeight(), extraHeight));
     }
 
     setSize (area.getWidth(), area.getHeight() + notificationHeight);
@@ -264,7 +270,11 @@ void OndrixStandaloneFilterWindow::MainContentComponent::resized()
     if (editor != nullptr)
     {
         const auto newTopLeft = area.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted());
-        editor->setBoundsConstrained (editor->getLocalArea (this, area.toFloat()).withPosition (newTopLeft).toNearestInt());
+
+        if (followingEditor)
+            editor->setTopLeftPosition (newTopLeft.roundToInt());
+        else
+            editor->setBoundsConstrained (editor->getLocalArea (this, area.toFloat()).withPosition (newTopLeft).toNearestInt());
     }
 }
 
@@ -283,13 +293,14 @@ void OndrixStandaloneFilterWindow::MainContentComponent::componentMovedOrResized
     if (editor == nullptr)
         return;
 
+    // The editor chose its own size: fit around it without handing a new size
+    // back to it, or each round would grow it by the strip's height.
+    const ScopedValueSetter<bool> following (followingEditor, true);
     const auto area = getEditorArea();
     setSize (area.getWidth(), area.getHeight() + (notification.inputMuted ? getNotificationHeight() : 0));
 }
 
 //==============================================================================
-OndrixStandaloneFilterWindow::MainContentComponent::NotificationArea::NotificationArea() = default;
-
 void OndrixStandaloneFilterWindow::MainContentComponent::NotificationArea::paint (Graphics& g)
 {
     if (inputMuted)

@@ -64,23 +64,20 @@ public:
     int getNotificationHeight() const;
     static bool isForIphone();
 
+    // What the user sees, for callers that check it.
     AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
     bool isShowingNotification() const noexcept { return shouldShowNotification; }
-    Rectangle<int> getNotificationBounds() const { return notification.getBounds(); }
-    String getNotificationText() const { return notification.getText(); }
+    const Component& getNotification() const noexcept { return notification; }
+    const Label& getNotificationLabel() const noexcept { return notification.notificationLabel; }
 
 private:
     class NotificationArea : public Component
     {
     public:
-        NotificationArea();
+        NotificationArea() = default;
 
         void paint (Graphics& g) override;
         void resized() override;
-
-        String getText() const { return notificationLabel.getText(); }
-        Font getLabelFont() const { return notificationLabel.getFont(); }
-        Rectangle<int> getLabelBounds() const { return notificationLabel.getBounds(); }
 
         bool inputMuted = true;
         Label notificationLabel { "notification", "Input muted to avoid feedback loop" };
@@ -99,14 +96,8 @@ private:
     NotificationArea notification;
     std::unique_ptr<AudioProcessorEditor> editor;
     bool shouldShowNotification = false;
+    bool followingEditor = false;
 
-public:
-    // The strip itself, for callers that check what the user sees.
-    const Component& getNotificationComponent() const noexcept { return notification; }
-    Font getNotificationFont() const { return notification.getLabelFont(); }
-    Rectangle<int> getNotificationLabelBounds() const { return notification.getLabelBounds(); }
-
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };
 

@@ -1,9 +1,12 @@
+#include "support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    ScopedVirtualDisplay display;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
