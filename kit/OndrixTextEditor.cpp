@@ -1,0 +1,6 @@
+#include "kit/OndrixTextEditor.h"
+
+OndrixTextEditor::OndrixTextEditor()
+    : FloatPrecisionTextEditor (juce::String(), 0)
+{
+}
