@@ -89,7 +89,9 @@ void MordaxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto ins = getTotalNumInputChannels();
     const auto outs = getTotalNumOutputChannels();
 
-    if (ins <= 0 || outs <= 0)
+    // An empty block has nothing to process, and JUCE's DSP blocks refuse
+    // zero-length audio.
+    if (ins <= 0 || outs <= 0 || numSamples == 0)
         return;
 
     for (auto channel = ins; channel < outs; ++channel)

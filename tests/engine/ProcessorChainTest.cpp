@@ -307,7 +307,7 @@ TEST (ProcessorChain, BlockSizeChangesOnlyResizeTheWorkBuffer)
     juce::AudioBuffer<float> expected (2, 512), actual (2, 512);
 
     for (const auto& [chain, output, sizes] : { std::tuple { &steady, &expected, std::vector<int> { 256, 256 } },
-                                                std::tuple { &varying, &actual, std::vector<int> { 100, 37, 119, 256 } } })
+                                                std::tuple { &varying, &actual, std::vector<int> { 100, 0, 37, 119, 256 } } })
     {
         auto start = 0;
         for (const auto size : sizes)
@@ -329,6 +329,16 @@ TEST (ProcessorChain, BlockSizeChangesOnlyResizeTheWorkBuffer)
 
 TEST (ProcessorChain, SteadyStateBlocksAllocateNothing)
 {
+    {
+        // Volatile, so the compiler cannot drop the pairs.
+        const ScopedAllocationCount probe;
+        void* volatile raw = std::malloc (64);
+        std::free (raw);
+        int* volatile numbers = new int[16];
+        delete[] numbers;
+        ASSERT_EQ (probe.count(), 2u) << "the counter must see malloc and operator new";
+    }
+
     for (const auto blockSize : { 64, 512 })
     {
         Chain chain (blockSize);
