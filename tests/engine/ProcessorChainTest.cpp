@@ -252,23 +252,26 @@ TEST (ProcessorChain, LowestOutputLevelStillPassesTheSignal)
     expectBuffersNear (attenuated, 0, expected, 0, 1.0e-7f);
 }
 
-TEST (ProcessorChain, CabinetSwitchedBackOnPlaysTheCurrentBlend)
+TEST (ProcessorChain, CabinetOffIgnoresTheBlendAndComesBackWithTheCurrentOne)
 {
-    // "ir-mix" moves while the cabinet is off; once it is back on, the chain
-    // sounds like one that had that blend all along.
+    // Off, the cabinet is skipped: its blend makes no difference.
+    Chain offHalf (256);
+    Chain offFull (256);
+    setParameter (offFull.processor, "ir-mix", 1.0f);
+    for (auto* chain : { &offHalf, &offFull })
+    {
+        setParameter (chain->processor, "ir-on", 0.0f);
+        chain->settle();
+    }
+    expectBuffersNear (offFull.run (guitar (2, 256)), 0, offHalf.run (guitar (2, 256)), 0, 0.0f);
+
+    // "ir-mix" moved while off; switched back on, the chain sounds like one
+    // that had that blend all along.
     Chain switched (256);
     setParameter (switched.processor, "ir-on", 0.0f);
     switched.settle();
     setParameter (switched.processor, "ir-mix", 1.0f);
     switched.settle();
-
-    const auto whileOff = switched.run (guitar (2, 256));
-    Chain otherMix (256);
-    setParameter (otherMix.processor, "ir-on", 0.0f);
-    otherMix.settle();
-    const auto offWithOtherMix = otherMix.run (guitar (2, 256));
-    expectBuffersNear (whileOff, 0, offWithOtherMix, 0, 0.0f);
-
     setParameter (switched.processor, "ir-on", 1.0f);
     switched.settle();
     switched.processor.finishImpulseResponseLoads();
@@ -281,19 +284,7 @@ TEST (ProcessorChain, CabinetSwitchedBackOnPlaysTheCurrentBlend)
     reference.processor.finishImpulseResponseLoads();
     reference.settle();
 
-    // Both have only seen silence since their last preparation of the cabinet
-    // and the preamp states differ only by the earlier guitar block.
-    switched.settle();
-    reference.settle();
-    for (auto block = 0; block < 8; ++block)
-    {
-        switched.settle();
-        reference.settle();
-    }
-
-    const auto after = switched.run (guitar (2, 256));
-    const auto expected = reference.run (guitar (2, 256));
-    expectBuffersNear (after, 0, expected, 0, 1.0e-5f);
+    expectBuffersNear (switched.run (guitar (2, 256)), 0, reference.run (guitar (2, 256)), 0, 1.0e-6f);
 }
 
 TEST (ProcessorChain, BlockSizeChangesOnlyResizeTheWorkBuffer)
