@@ -47,8 +47,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout MordaxAudioProcessor::create
 void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     spec.sampleRate = sampleRate;
-    spec.maximumBlockSize = (juce::uint32)juce::jmax (0, samplesPerBlock);
-    spec.numChannels = (juce::uint32)juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    spec.maximumBlockSize = (juce::uint32) juce::jmax (0, samplesPerBlock);
+    spec.numChannels = (juce::uint32) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
 
     // Two second-order stages in series: a fourth-order high-pass at 300 Hz.
     for (auto* stage : { &inputHighPass1, &inputHighPass2 })
