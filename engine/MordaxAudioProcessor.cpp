@@ -1,5 +1,14 @@
 #include "engine/MordaxAudioProcessor.h"
 
+#include <MordyxImpulses.h>
+
+namespace
+{
+const auto inputGain = juce::Decibels::decibelsToGain (12.0f);
+const auto cabinetMakeUp = juce::Decibels::decibelsToGain (15.0f);
+const auto outputTrim = juce::Decibels::decibelsToGain (-3.0f);
+} // namespace
+
 MordaxAudioProcessor::MordaxAudioProcessor()
     : parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
@@ -40,16 +49,114 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     spec.sampleRate = sampleRate;
     spec.maximumBlockSize = (juce::uint32) juce::jmax (0, samplesPerBlock);
     spec.numChannels = (juce::uint32) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    // Two second-order stages in series: a fourth-order high-pass at 300 Hz.
+    for (auto* stage : { &inputHighPass1, &inputHighPass2 })
+    {
+        stage->reset();
+        stage->prepare (spec);
+        makeFilter (*stage, highPass, sampleRate, 300.0f, 0.0f, 0.6f);
+    }
+
+    preamp.initialise (spec);
+    lastDrive = driveParam->load();
+    preamp.setGain (lastDrive);
+
+    toneStack.initialise (spec);
+
+    cabinet.prepare (spec);
+    cabinet.setIRs (MordyxImpulses::cabinetIrA_wav, (size_t)MordyxImpulses::cabinetIrA_wavSize,
+                    MordyxImpulses::cabinetIrB_wav, (size_t)MordyxImpulses::cabinetIrB_wavSize,
+                    wavFormat);
+    lastIrMix = irMixParam->load();
+    cabinet.mix = lastIrMix;
+    cabinet.setNewMixedImpulseResponseBuffer();
 }
 
-void MordaxAudioProcessor::releaseResources() {}
+void MordaxAudioProcessor::finishImpulseResponseLoads()
+{
+    preamp.finishLoading();
+    cabinet.finishLoading();
+}
+
+void MordaxAudioProcessor::releaseResources() { }
 
 void MordaxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    const auto numSamples = buffer.getNumSamples();
+    const auto ins = getTotalNumInputChannels();
+    const auto outs = getTotalNumOutputChannels();
+
+    // An empty block has nothing to process, and JUCE's DSP blocks refuse
+    // zero-length audio.
+    if (ins <= 0 || outs <= 0 || numSamples == 0)
+        return;
+
+    for (auto channel = ins; channel < outs; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (workBuffer.getNumChannels() != ins || workBuffer.getNumSamples() != numSamples)
+        workBuffer.setSize (ins, numSamples, false, true, true);
+
+    workBuffer.clear();
+    workBuffer.copyFrom (0, 0, buffer, 0, 0, numSamples);
+
+    if (workBuffer.getNumChannels() >= 2 && buffer.getNumChannels() >= 2)
+        workBuffer.copyFrom (1, 0, buffer, 1, 0, numSamples);
+
+    juce::dsp::AudioBlock<float> block (workBuffer);
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    workBuffer.applyGain (inputGain);
+
+    if (const auto drive = driveParam->load(); drive != lastDrive)
+    {
+        lastDrive = drive;
+        preamp.setGain (lastDrive);
+    }
+
+    inputHighPass1.process (context);
+    inputHighPass2.process (context);
+    preamp.process (context);
+    toneStack.process (context);
+
+    // Kept up to date while the cabinet is off, so switching it back on
+    // plays the current blend.
+    if (const auto irMix = irMixParam->load(); irMix != lastIrMix)
+    {
+        lastIrMix = irMix;
+        cabinet.mix = lastIrMix;
+        cabinet.setNewMixedImpulseResponseBuffer();
+    }
+
+    if (irOnParam->load() > 0.5f)
+    {
+        cabinet.processSafe (context);
+        workBuffer.applyGain (cabinetMakeUp);
+    }
+
+    workBuffer.applyGain (outputTrim);
+
+    lastOutLevel = outLevelParam->load();
+    workBuffer.applyGainRamp (0,
+                              numSamples,
+                              juce::Decibels::decibelsToGain (previousOutLevel),
+                              juce::Decibels::decibelsToGain (lastOutLevel));
+    previousOutLevel = lastOutLevel;
+
+    // A host's buffer holds as many channels as the wider side, so a single
+    // output is told by the output count, not by the buffer: it gets the sum
+    // of both processed sides.
+    const auto outputSamples = buffer.getNumSamples();
+    const auto outputChannels = juce::jmin (outs, buffer.getNumChannels());
+    buffer.copyFrom (0, 0, workBuffer, 0, 0, outputSamples);
+
+    if (outputChannels >= 2)
+        buffer.copyFrom (1, 0, workBuffer, workBuffer.getNumChannels() >= 2 ? 1 : 0, 0, outputSamples);
+    else if (workBuffer.getNumChannels() >= 2)
+        buffer.addFrom (0, 0, workBuffer, 1, 0, outputSamples);
 }
 
 juce::AudioProcessorEditor* MordaxAudioProcessor::createEditor()
@@ -74,7 +181,7 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     uiHeight = xml->hasAttribute ("uiHeight") ? xml->getStringAttribute ("uiHeight").getIntValue() : 750;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "dsp/FilterBank.h"
+#include "dsp/MordaxPreamp.h"
+#include "dsp/MordaxToneStack.h"
+#include "dsp/OndrixDoubleIRConvolution.h"
 #include "dsp/OndrixLegacyUpdatedProcessor.h"
 
 #include <atomic>
@@ -21,8 +25,27 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // JUCE's convolutions load new responses on their own threads and then
+    // crossfade. This completes every pending load at once, so that an offline
+    // render (or a test) is the same run after run. Call it after
+    // prepareToPlay, never while audio is being processed.
+    void finishImpulseResponseLoads();
+
     juce::AudioProcessorValueTreeState parameters;
 
+private:
+    juce::WavAudioFormat wavFormat;
+    FilterBank inputHighPass1;
+    FilterBank inputHighPass2;
+    MordaxPreamp preamp;
+    MordaxToneStack toneStack { parameters };
+    OndrixDoubleIRConvolution cabinet;
+    float lastDrive = 5.0f;
+    float lastOutLevel = -80.0f;
+    float lastIrMix = 0.5f;
+    float previousOutLevel = -100.0f;
+
+public:
     bool miseryShown = false;
 
 private:

@@ -1,18 +1,25 @@
 #include "support/AllocationCounter.h"
 
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
 
-extern "C" void* __libc_malloc (std::size_t);
-extern "C" void* __libc_calloc (std::size_t, std::size_t);
-extern "C" void* __libc_realloc (void*, std::size_t);
+// glibc's own allocator entry points; the test binary's malloc family below
+// forwards to them and only adds a per-thread count, so every other test sees
+// the ordinary allocator.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
+}
 
 namespace
 {
-// Plain thread-locals in the executable use static TLS, so touching them from
-// inside malloc cannot itself allocate.
+// Plain thread-local data in the executable: reading it never allocates.
 thread_local bool counting = false;
-thread_local std::size_t allocations = 0;
+thread_local size_t allocations = 0;
 
 void noteAllocation()
 {
@@ -21,27 +28,58 @@ void noteAllocation()
 }
 } // namespace
 
-extern "C" void* malloc (std::size_t size)
+extern "C"
 {
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-extern "C" void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (size_t count, size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-extern "C" void* realloc (void* pointer, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
+    void* realloc (void* pointer, size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        noteAllocation();
+
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+
+        *result = __libc_memalign (alignment, size);
+        return *result == nullptr && size != 0 ? ENOMEM : 0;
+    }
+
+    void free (void* pointer)
+    {
+        __libc_free (pointer);
+    }
 }
 
 ScopedAllocationCount::ScopedAllocationCount()
-    : startCount (allocations)
 {
+    allocations = 0;
     counting = true;
 }
 
@@ -50,7 +88,7 @@ ScopedAllocationCount::~ScopedAllocationCount()
     counting = false;
 }
 
-std::size_t ScopedAllocationCount::count() const
+size_t ScopedAllocationCount::count() const
 {
-    return allocations - startCount;
+    return allocations;
 }

@@ -1,0 +1,74 @@
+#include "engine/MordaxAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+// Real-time factor of the whole processor, stereo, default settings: seconds
+// of audio processed per CPU second of the whole process (all threads, since
+// JUCE's convolution loader threads work too when "drive" moves; CPU time also
+// keeps other load on the machine out of the figure).
+namespace
+{
+juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    juce::Random random (42);
+
+    for (auto channel = 0; channel < 2; ++channel)
+        for (auto i = 0; i < numSamples; ++i)
+        {
+            const auto t = (double)i / sampleRate;
+            buffer.setSample (channel, i, (float)(0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.02 * (random.nextFloat() - 0.5f)));
+        }
+
+    return buffer;
+}
+
+void processorRealTimeFactor (benchmark::State& state)
+{
+    const auto sampleRate = (double)state.range (0);
+    const auto blockSize = (int)state.range (1);
+    const auto moveDrive = state.range (2) != 0;
+
+    MordaxAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.finishImpulseResponseLoads();
+
+    auto* drive = processor.parameters.getParameter ("drive");
+    const auto source = dryGuitar (blockSize, sampleRate);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    auto step = 0;
+
+    for (auto _ : state)
+    {
+        if (moveDrive)
+            drive->setValueNotifyingHost ((float)(step++ % 200) / 200.0f);
+
+        buffer.makeCopyOf (source, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["x_real_time"] = benchmark::Counter ((double)state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (processorRealTimeFactor)
+    ->ArgNames ({ "rate", "block", "moving_drive" })
+    ->ArgsProduct ({ { 44100, 48000 }, { 64, 128, 512 }, { 0 } })
+    ->Args ({ 48000, 128, 1 })
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    // The parameter tree runs a timer, which needs a message manager.
+    const juce::ScopedJuceInitialiser_GUI juceSystem;
+
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

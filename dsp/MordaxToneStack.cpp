@@ -1,0 +1,96 @@
+#include "dsp/MordaxToneStack.h"
+
+#include <iostream>
+
+MordaxToneStack::MordaxToneStack (juce::AudioProcessorValueTreeState& state)
+    : valueTreeState (state)
+{
+    lowParam = valueTreeState.getRawParameterValue ("ts-low");
+    midParam = valueTreeState.getRawParameterValue ("ts-mid");
+    highParam = valueTreeState.getRawParameterValue ("ts-high");
+    airParam = valueTreeState.getRawParameterValue ("ts-air");
+}
+
+MordaxToneStack::~MordaxToneStack() = default;
+
+void MordaxToneStack::prepare (const juce::dsp::ProcessSpec&) { }
+
+void MordaxToneStack::initialise (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+
+    for (auto* bank : { &bassFilter, &midFilter, &highFilter, &airCutFilter, &airBoostFilter })
+    {
+        bank->reset();
+        bank->prepare (spec);
+    }
+
+    // Built from the stored values: a knob that moved since is caught up by
+    // the next block like any other change.
+    resetBass();
+    rebuildMid();
+    rebuildHigh();
+    rebuildAir();
+}
+
+void MordaxToneStack::resetBass()
+{
+    const auto frequency = (lastLow / -12.0f) * 100.0f + 300.0f;
+    std::cout << "new bass freq: " << juce::String (frequency) << "\n";
+    makeFilter (bassFilter, lowShelf, sampleRate, frequency, lastLow, 0.7f);
+}
+
+void MordaxToneStack::rebuildMid()
+{
+    makeFilter (midFilter, peak, sampleRate, 700.0f, lastMid, 1.2f);
+}
+
+void MordaxToneStack::rebuildHigh()
+{
+    makeFilter (highFilter, highShelf, sampleRate, 1200.0f, lastHigh, 0.7f);
+}
+
+void MordaxToneStack::rebuildAir()
+{
+    makeFilter (airCutFilter, peak, sampleRate, 300.0f, -lastAir, 1.5f);
+    makeFilter (airBoostFilter, peak, sampleRate, 7000.0f, lastAir, 0.5f);
+}
+
+void MordaxToneStack::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (const auto low = lowParam->load(); low != lastLow)
+    {
+        lastLow = low;
+        resetBass();
+    }
+
+    if (const auto mid = midParam->load(); mid != lastMid)
+    {
+        lastMid = mid;
+        rebuildMid();
+    }
+
+    if (const auto high = highParam->load(); high != lastHigh)
+    {
+        lastHigh = high;
+        rebuildHigh();
+    }
+
+    if (const auto air = airParam->load(); air != lastAir)
+    {
+        lastAir = air;
+        rebuildAir();
+    }
+
+    bassFilter.process (context);
+    midFilter.process (context);
+    highFilter.process (context);
+    airCutFilter.process (context);
+    airBoostFilter.process (context);
+}
+
+void MordaxToneStack::reset()
+{
+    for (auto* bank : { &bassFilter, &midFilter, &highFilter, &airCutFilter, &airBoostFilter })
+        bank->reset();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "dsp/FilterBank.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The four-knob equaliser after the preamp. A filter is rebuilt only when its
+// knob has moved, once per block, on the audio thread.
+class MordaxToneStack : public juce::dsp::ProcessorBase
+{
+public:
+    explicit MordaxToneStack (juce::AudioProcessorValueTreeState& state);
+    ~MordaxToneStack() override;
+
+    void prepare (const juce::dsp::ProcessSpec&) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+
+    // The preparation the processor runs: filters sized and reset for spec,
+    // coefficients rebuilt from the stored knob values.
+    void initialise (const juce::dsp::ProcessSpec& spec);
+    void resetBass();
+
+    float lastLow = 0.0f;
+    float lastMid = 0.0f;
+    float lastHigh = 0.0f;
+    float lastAir = 0.0f;
+    double sampleRate = 0.0;
+
+    FilterBank bassFilter;
+    FilterBank midFilter;
+    FilterBank highFilter;
+    FilterBank airCutFilter;
+    FilterBank airBoostFilter;
+
+private:
+    void rebuildMid();
+    void rebuildHigh();
+    void rebuildAir();
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    std::atomic<float>* lowParam = nullptr;
+    std::atomic<float>* midParam = nullptr;
+    std::atomic<float>* highParam = nullptr;
+    std::atomic<float>* airParam = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MordaxToneStack)
+};

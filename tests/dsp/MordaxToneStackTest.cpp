@@ -1,0 +1,204 @@
+#include "dsp/MordaxToneStack.h"
+#include "engine/MordaxAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+double magnitudeDb (const FilterBank& bank, double frequency, double sampleRate)
+{
+    return juce::Decibels::gainToDecibels (bank.state->getMagnitudeForFrequency (frequency, sampleRate), -200.0);
+}
+
+std::vector<float> coefficientsOf (const FilterBank& bank)
+{
+    const auto* raw = bank.state->getRawCoefficients();
+    return { raw, raw + bank.state->coefficients.size() };
+}
+
+void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// The tone stack on a real parameter tree, prepared at 44.1 kHz.
+class ToneStack : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        toneStack.initialise ({ rate, 64, 2 });
+        EXPECT_EQ (testing::internal::GetCapturedStdout(), "new bass freq: 300\n");
+    }
+
+    // Processes one block and returns what it printed.
+    std::string processBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        juce::dsp::AudioBlock<float> block (buffer);
+
+        testing::internal::CaptureStdout();
+        toneStack.process (juce::dsp::ProcessContextReplacing<float> (block));
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static constexpr double rate = 44100.0;
+    MordaxAudioProcessor processor;
+    MordaxToneStack toneStack { processor.parameters };
+};
+} // namespace
+
+TEST (MakeFilter, RatesBelow1000LeaveTheBankUnchanged)
+{
+    FilterBank bank;
+    makeFilter (bank, peak, 48000.0, 1000.0f, 6.0f, 1.0f);
+    const auto before = coefficientsOf (bank);
+
+    makeFilter (bank, peak, 999.0, 100.0f, -6.0f, 1.0f);
+    makeFilter (bank, highPass, 0.0, 100.0f, 0.0f, 0.7f);
+
+    EXPECT_EQ (coefficientsOf (bank), before);
+    EXPECT_NEAR (magnitudeDb (bank, 1000.0, 48000.0), 6.0, 1.0e-3);
+}
+
+TEST (MakeFilter, FrequencyIsClampedToHalfTheRate)
+{
+    FilterBank clamped, atNyquist;
+    makeFilter (clamped, peak, 8000.0, 7000.0f, 6.0f, 0.5f);
+    makeFilter (atNyquist, peak, 8000.0, 4000.0f, 6.0f, 0.5f);
+
+    EXPECT_EQ (coefficientsOf (clamped), coefficientsOf (atNyquist));
+}
+
+TEST (MakeFilter, BuildsEachTypeWithTheGivenSettings)
+{
+    FilterBank bank;
+
+    makeFilter (bank, highPass, 44100.0, 300.0f, 12.0f, 0.7071f);
+    EXPECT_NEAR (magnitudeDb (bank, 300.0, 44100.0), -3.01, 0.05);
+    EXPECT_LT (magnitudeDb (bank, 30.0, 44100.0), -35.0);
+
+    makeFilter (bank, lowShelf, 44100.0, 300.0f, 6.0f, 0.7f);
+    EXPECT_NEAR (magnitudeDb (bank, 10.0, 44100.0), 6.0, 0.05);
+    EXPECT_NEAR (magnitudeDb (bank, 10000.0, 44100.0), 0.0, 0.05);
+
+    makeFilter (bank, highShelf, 44100.0, 1200.0f, -6.0f, 0.7f);
+    EXPECT_NEAR (magnitudeDb (bank, 18000.0, 44100.0), -6.0, 0.1);
+    EXPECT_NEAR (magnitudeDb (bank, 20.0, 44100.0), 0.0, 0.05);
+
+    makeFilter (bank, peak, 44100.0, 700.0f, -9.0f, 1.2f);
+    EXPECT_NEAR (magnitudeDb (bank, 700.0, 44100.0), -9.0, 0.01);
+}
+
+TEST_F (ToneStack, AllKnobsAtZeroLeaveEveryBankFlat)
+{
+    for (const auto* bank : { &toneStack.bassFilter, &toneStack.midFilter, &toneStack.highFilter, &toneStack.airCutFilter, &toneStack.airBoostFilter })
+        for (const auto frequency : { 30.0, 300.0, 700.0, 1200.0, 7000.0, 15000.0 })
+            EXPECT_NEAR (magnitudeDb (*bank, frequency, rate), 0.0, 1.0e-4) << frequency;
+}
+
+TEST_F (ToneStack, AirRebuildsOnlyTheTwoAirBanks)
+{
+    const auto bass = coefficientsOf (toneStack.bassFilter);
+    const auto mid = coefficientsOf (toneStack.midFilter);
+    const auto high = coefficientsOf (toneStack.highFilter);
+
+    setParameter (processor, "ts-air", 6.0f);
+    EXPECT_EQ (processBlock(), "");
+
+    EXPECT_NEAR (magnitudeDb (toneStack.airCutFilter, 300.0, rate), -6.0, 0.01);
+    EXPECT_NEAR (magnitudeDb (toneStack.airBoostFilter, 7000.0, rate), 6.0, 0.01);
+    EXPECT_EQ (coefficientsOf (toneStack.bassFilter), bass);
+    EXPECT_EQ (coefficientsOf (toneStack.midFilter), mid);
+    EXPECT_EQ (coefficientsOf (toneStack.highFilter), high);
+}
+
+TEST_F (ToneStack, BassKnobMovesTheShelfCornerAndReportsIt)
+{
+    struct Case
+    {
+        float low;
+        const char* line;
+        double corner;
+    };
+
+    const Case cases[] {
+        { 12.0f, "new bass freq: 200\n", 200.0 },
+        { 1.0f, "new bass freq: 291.667\n", 291.66666 },
+        { -12.0f, "new bass freq: 400\n", 400.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setParameter (processor, "ts-low", c.low);
+        EXPECT_EQ (processBlock(), c.line);
+
+        // A shelf is at half its gain at the corner and full gain far below.
+        EXPECT_NEAR (magnitudeDb (toneStack.bassFilter, c.corner, rate), c.low / 2.0, 0.05) << c.low;
+        EXPECT_NEAR (magnitudeDb (toneStack.bassFilter, 5.0, rate), c.low, 0.05) << c.low;
+    }
+}
+
+TEST_F (ToneStack, MidAndHighFollowTheirKnobs)
+{
+    setParameter (processor, "ts-mid", -9.0f);
+    setParameter (processor, "ts-high", 4.5f);
+    processBlock();
+
+    EXPECT_NEAR (magnitudeDb (toneStack.midFilter, 700.0, rate), -9.0, 0.01);
+    EXPECT_NEAR (magnitudeDb (toneStack.highFilter, 1200.0, rate), 2.25, 0.05);
+    EXPECT_NEAR (magnitudeDb (toneStack.highFilter, 20000.0, rate), 4.5, 0.2);
+}
+
+TEST_F (ToneStack, UnmovedKnobsRebuildNothing)
+{
+    // Coefficients planted from outside survive blocks in which no knob moves,
+    // so a rebuild can only come from a change.
+    makeFilter (toneStack.midFilter, peak, rate, 2000.0f, 9.0f, 1.0f);
+    makeFilter (toneStack.bassFilter, lowShelf, rate, 100.0f, -9.0f, 1.0f);
+    const auto mid = coefficientsOf (toneStack.midFilter);
+    const auto bass = coefficientsOf (toneStack.bassFilter);
+
+    EXPECT_EQ (processBlock(), "");
+    EXPECT_EQ (processBlock(), "");
+
+    EXPECT_EQ (coefficientsOf (toneStack.midFilter), mid);
+    EXPECT_EQ (coefficientsOf (toneStack.bassFilter), bass);
+}
+
+TEST (MordaxToneStack, BelowAThousandHertzNothingIsBuiltButTheLineIsPrinted)
+{
+    MordaxAudioProcessor processor;
+    MordaxToneStack toneStack { processor.parameters };
+    const auto untouched = coefficientsOf (toneStack.bassFilter);
+
+    testing::internal::CaptureStdout();
+    toneStack.initialise ({ 800.0, 64, 2 });
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "new bass freq: 300\n");
+
+    for (const auto* bank : { &toneStack.bassFilter, &toneStack.midFilter, &toneStack.airBoostFilter })
+        EXPECT_EQ (coefficientsOf (*bank), untouched);
+}
+
+TEST (MordaxToneStack, EightKilohertzBuildsTheAirBoostAtHalfTheRate)
+{
+    MordaxAudioProcessor processor;
+    MordaxToneStack toneStack { processor.parameters };
+    processor.parameters.getParameter ("ts-air")->setValueNotifyingHost (1.0f);
+
+    testing::internal::CaptureStdout();
+    toneStack.initialise ({ 8000.0, 64, 2 });
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    juce::dsp::AudioBlock<float> block (buffer);
+    toneStack.process (juce::dsp::ProcessContextReplacing<float> (block));
+    testing::internal::GetCapturedStdout();
+
+    FilterBank expected;
+    makeFilter (expected, peak, 8000.0, 4000.0f, 6.0f, 0.5f);
+    EXPECT_EQ (coefficientsOf (toneStack.airBoostFilter), coefficientsOf (expected));
+    EXPECT_NEAR (magnitudeDb (toneStack.airCutFilter, 300.0, 8000.0), -6.0, 0.01);
+}
