@@ -76,7 +76,8 @@ AudioDeviceSettingsPanel::AudioDeviceSettingsPanel (juce::AudioIODeviceType& dev
         showAdvancedSettingsButton = std::make_unique<juce::TextButton> (TRANS ("Show advanced settings..."));
         addAndMakeVisible (showAdvancedSettingsButton.get());
         showAdvancedSettingsButton->setClickingTogglesState (true);
-        showAdvancedSettingsButton->onClick = [this] { toggleAdvancedSettings(); };
+        showAdvancedSettingsButton->onClick = [this]
+        { toggleAdvancedSettings(); };
     }
 
     type.scanForDevices();
@@ -286,7 +287,8 @@ void AudioDeviceSettingsPanel::updateControlPanelButton()
         showUIButton = std::make_unique<juce::TextButton> (TRANS ("Control Panel"),
                                                            TRANS ("Opens the device's own control panel"));
         addAndMakeVisible (showUIButton.get());
-        showUIButton->onClick = [this] { showDeviceUIPanel(); };
+        showUIButton->onClick = [this]
+        { showDeviceUIPanel(); };
     }
 
     resized();
@@ -317,7 +319,8 @@ void AudioDeviceSettingsPanel::updateOutputsComboBox()
         if (outputDeviceDropDown == nullptr)
         {
             outputDeviceDropDown = std::make_unique<juce::ComboBox>();
-            outputDeviceDropDown->onChange = [this] { updateConfig (true, false, false, false); };
+            outputDeviceDropDown->onChange = [this]
+            { updateConfig (true, false, false, false); };
             addAndMakeVisible (outputDeviceDropDown.get());
 
             outputDeviceLabel = createLabel (type.hasSeparateInputsAndOutputs() ? TRANS ("Output:") : TRANS ("Device:"));
@@ -326,7 +329,8 @@ void AudioDeviceSettingsPanel::updateOutputsComboBox()
             {
                 testButton = std::make_unique<juce::TextButton> (TRANS ("Test"), TRANS ("Plays a test tone"));
                 addAndMakeVisible (testButton.get());
-                testButton->onClick = [this] { setup.manager->playTestSound(); };
+                testButton->onClick = [this]
+                { setup.manager->playTestSound(); };
             }
         }
 
@@ -343,7 +347,8 @@ void AudioDeviceSettingsPanel::updateInputsComboBox()
         if (inputDeviceDropDown == nullptr)
         {
             inputDeviceDropDown = std::make_unique<juce::ComboBox>();
-            inputDeviceDropDown->onChange = [this] { updateConfig (false, true, false, false); };
+            inputDeviceDropDown->onChange = [this]
+            { updateConfig (false, true, false, false); };
             addAndMakeVisible (inputDeviceDropDown.get());
 
             inputDeviceLabel = createLabel (TRANS ("Input:"));
@@ -370,7 +375,8 @@ void AudioDeviceSettingsPanel::updateResetButton()
                 TRANS ("Reset Device"),
                 TRANS ("Resets the audio interface - sometimes needed after changing a device's properties in its custom control panel"));
             addAndMakeVisible (resetDeviceButton.get());
-            resetDeviceButton->onClick = [this] { resetDevice(); };
+            resetDeviceButton->onClick = [this]
+            { resetDevice(); };
             resized();
         }
 
@@ -419,7 +425,8 @@ void AudioDeviceSettingsPanel::updateSampleRateComboBox (juce::AudioIODevice& de
         sampleRateDropDown->onChange = nullptr;
     }
 
-    const auto getFrequencyString = [] (int rate) { return juce::String (rate) + " Hz"; };
+    const auto getFrequencyString = [] (int rate)
+    { return juce::String (rate) + " Hz"; };
 
     for (auto rate : device.getAvailableSampleRates())
     {
@@ -429,7 +436,8 @@ void AudioDeviceSettingsPanel::updateSampleRateComboBox (juce::AudioIODevice& de
 
     sampleRateDropDown->setText (getFrequencyString (juce::roundToInt (device.getCurrentSampleRate())),
                                  juce::dontSendNotification);
-    sampleRateDropDown->onChange = [this] { updateConfig (false, false, true, false); };
+    sampleRateDropDown->onChange = [this]
+    { updateConfig (false, false, true, false); };
 }
 
 void AudioDeviceSettingsPanel::updateBufferSizeComboBox (juce::AudioIODevice& device)
@@ -459,7 +467,8 @@ void AudioDeviceSettingsPanel::updateBufferSizeComboBox (juce::AudioIODevice& de
                                      size);
 
     bufferSizeDropDown->setSelectedId (device.getCurrentBufferSizeSamples(), juce::dontSendNotification);
-    bufferSizeDropDown->onChange = [this] { updateConfig (false, false, false, true); };
+    bufferSizeDropDown->onChange = [this]
+    { updateConfig (false, false, false, true); };
 }
 
 void AudioDeviceSettingsPanel::showCorrectDeviceName (juce::ComboBox* box, bool isInput)

@@ -38,7 +38,8 @@ OndrixDeviceSelector::OndrixDeviceSelector (juce::AudioDeviceManager& dm,
             deviceTypeDropDown->addItem (types.getUnchecked (i)->getTypeName(), i + 1);
 
         addAndMakeVisible (deviceTypeDropDown.get());
-        deviceTypeDropDown->onChange = [this] { updateDeviceType(); };
+        deviceTypeDropDown->onChange = [this]
+        { updateDeviceType(); };
 
         deviceTypeDropDownLabel = createRightJustifiedLabel ({}, TRANS ("Audio device type:"));
         addAndMakeVisible (deviceTypeDropDownLabel.get());
@@ -58,7 +59,8 @@ OndrixDeviceSelector::OndrixDeviceSelector (juce::AudioDeviceManager& dm,
     {
         midiOutputSelector = std::make_unique<juce::ComboBox>();
         addAndMakeVisible (midiOutputSelector.get());
-        midiOutputSelector->onChange = [this] { updateMidiOutput(); };
+        midiOutputSelector->onChange = [this]
+        { updateMidiOutput(); };
 
         midiOutputLabel = createRightJustifiedLabel ("lm", TRANS ("MIDI Output:"));
         addAndMakeVisible (midiOutputLabel.get());
@@ -262,7 +264,7 @@ int OndrixDeviceSelector::MidiInputSelectorComponentListBox::getNumRows()
 }
 
 void OndrixDeviceSelector::MidiInputSelectorComponentListBox::paintListBoxItem (int row, juce::Graphics& g,
-                                                                                 int width, int height, bool rowIsSelected)
+                                                                                int width, int height, bool rowIsSelected)
 {
     if (!juce::isPositiveAndBelow (row, items.size()))
         return;

@@ -157,7 +157,7 @@ public:
     {
     }
 
-    void scanForDevices() override {}
+    void scanForDevices() override { }
 
     juce::StringArray getDeviceNames (bool wantInputNames) const override
     {
@@ -198,8 +198,9 @@ public:
     // (the device manager) as a real device type would.
     void unplug (const juce::String& name)
     {
-        devices.erase (std::remove_if (devices.begin(), devices.end(), [&] (const auto& s) { return s.name == name; }),
-                     devices.end());
+        devices.erase (std::remove_if (devices.begin(), devices.end(), [&] (const auto& s)
+                                       { return s.name == name; }),
+                       devices.end());
         callDeviceChangeListeners();
     }
 

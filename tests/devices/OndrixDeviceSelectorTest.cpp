@@ -37,7 +37,8 @@ const RowsCase rowsCases[] = {
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Layouts, DeviceSelectorRows, testing::ValuesIn (rowsCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& info)
+                          { return std::string (info.param.name); });
 
 TEST_P (DeviceSelectorRows, RowsFollowTheDeviceTypeAndMidiParts)
 {
@@ -123,7 +124,8 @@ TEST_F (DeviceSelector, ChangingTheDeviceTypeRebuildsThePanel)
     EXPECT_EQ (oldPanel->type.getTypeName(), "Test Audio");
 
     auto panelsWhileOpening = -1;
-    other.onCreateDevice = [&] { panelsWhileOpening = findChild<AudioDeviceSettingsPanel> (s) != nullptr ? 1 : 0; };
+    other.onCreateDevice = [&]
+    { panelsWhileOpening = findChild<AudioDeviceSettingsPanel> (s) != nullptr ? 1 : 0; };
 
     findChild<juce::ComboBox> (s)->setSelectedId (2, juce::sendNotificationSync);
 

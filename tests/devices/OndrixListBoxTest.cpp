@@ -10,7 +10,7 @@ namespace
 struct SilentRows : juce::ListBoxModel
 {
     int getNumRows() override { return rows; }
-    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
+    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override { }
 
     int rows = 0;
 };

@@ -8,12 +8,15 @@ namespace
 // repaint of a component with a cached image to that image first.
 struct RepaintCounter : juce::CachedComponentImage
 {
-    explicit RepaintCounter (int& counter) : count (counter) {}
+    explicit RepaintCounter (int& counter)
+        : count (counter)
+    {
+    }
 
-    void paint (juce::Graphics&) override {}
+    void paint (juce::Graphics&) override { }
     bool invalidateAll() override { return ++count > 0; }
     bool invalidate (const juce::Rectangle<int>&) override { return ++count > 0; }
-    void releaseResources() override {}
+    void releaseResources() override { }
 
     int& count;
 };
