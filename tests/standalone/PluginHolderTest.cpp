@@ -237,14 +237,33 @@ TEST_F (PluginHolder, NoSettingsStoresNothingAndStartsMuted)
     EXPECT_TRUE (holder.muteInput.load());
 }
 
-TEST_F (PluginHolder, MutedInputReachesProcessorAsSilenceWithoutAllocating)
+namespace
 {
-    auto holder = makeHolder();
-    holder->deviceManager.closeAudioDevice();
+// The holder with its real device closed and a recorder in place of the amp,
+// its device callback driven by hand.
+class HolderAudioPath : public PluginHolder
+{
+protected:
+    void SetUp() override
+    {
+        holder = makeHolder();
+        holder->deviceManager.closeAudioDevice();
+        holder->setPlayerProcessor (&recorder);
+    }
+
+    void TearDown() override
+    {
+        holder->audioDeviceStopped();
+        holder->setPlayerProcessor (nullptr);
+    }
 
     RecordingProcessor recorder;
-    holder->setPlayerProcessor (&recorder);
+    std::unique_ptr<juce::OndrixStandalonePluginHolder> holder;
+};
+} // namespace
 
+TEST_F (HolderAudioPath, MutedInputReachesProcessorAsSilenceWithoutAllocating)
+{
     FakeDevice device (2, 64);
     holder->audioDeviceAboutToStart (&device);
     DeviceBlocks blocks (64);
@@ -278,23 +297,15 @@ TEST_F (PluginHolder, MutedInputReachesProcessorAsSilenceWithoutAllocating)
     runMessageLoopFor (20);
     blocks.run (*holder);
     EXPECT_EQ (recorder.loudestInput, 0.0f);
-
-    holder->audioDeviceStopped();
-    holder->setPlayerProcessor (nullptr);
 }
 
-TEST_F (PluginHolder, BufferSizeChangeResizesTheSilentInput)
+TEST_F (HolderAudioPath, BufferSizeChangeResizesTheSilentInput)
 {
-    auto holder = makeHolder();
-    holder->deviceManager.closeAudioDevice();
-
-    RecordingProcessor recorder;
-    holder->setPlayerProcessor (&recorder);
-
     FakeDevice small (2, 64), large (2, 256);
     holder->audioDeviceAboutToStart (&small);
     DeviceBlocks (64).run (*holder);
     holder->audioDeviceStopped();
+    EXPECT_EQ (holder->emptyBuffer.getNumSamples(), 0);
 
     holder->audioDeviceAboutToStart (&large);
     EXPECT_EQ (holder->emptyBuffer.getNumSamples(), 256);
@@ -304,20 +315,10 @@ TEST_F (PluginHolder, BufferSizeChangeResizesTheSilentInput)
     blocks.run (*holder);
     EXPECT_EQ (recorder.loudestInput, 0.0f);
     EXPECT_FLOAT_EQ (blocks.outputLevel(), 0.25f);
-
-    holder->audioDeviceStopped();
-    EXPECT_EQ (holder->emptyBuffer.getNumSamples(), 0);
-    holder->setPlayerProcessor (nullptr);
 }
 
-TEST_F (PluginHolder, BlockLargerThanAnnouncedStaysSilentWhileMuted)
+TEST_F (HolderAudioPath, BlockLargerThanAnnouncedStaysSilentWhileMuted)
 {
-    auto holder = makeHolder();
-    holder->deviceManager.closeAudioDevice();
-
-    RecordingProcessor recorder;
-    holder->setPlayerProcessor (&recorder);
-
     FakeDevice device (2, 64);
     holder->audioDeviceAboutToStart (&device);
 
@@ -326,7 +327,4 @@ TEST_F (PluginHolder, BlockLargerThanAnnouncedStaysSilentWhileMuted)
 
     EXPECT_EQ (recorder.loudestInput, 0.0f);
     EXPECT_FLOAT_EQ (blocks.outputLevel(), 0.25f);
-
-    holder->audioDeviceStopped();
-    holder->setPlayerProcessor (nullptr);
 }
