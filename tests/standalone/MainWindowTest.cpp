@@ -197,6 +197,11 @@ TEST_F (MainWindow, ResetToDefaultStateForgetsTheStoredState)
     EXPECT_EQ (window->getPluginHolder()->player.getCurrentProcessor(), &fresh);
     EXPECT_NE (contentOf (*window).getEditor(), nullptr);
 
+    // The mute flag now reaches only the new content; the old one is gone.
+    window->getPluginHolder()->shouldMuteInput = false;
+    runMessageLoopFor (20);
+    EXPECT_FALSE (contentOf (*window).isShowingNotification());
+
     window->getPluginHolder()->savePluginState();
     juce::MemoryBlock stored;
     ASSERT_TRUE (stored.fromBase64Encoding (settings.open().getValue ("filterState")));
