@@ -66,11 +66,51 @@ TEST (MakeFilter, RatesBelow1000LeaveTheBankUnchanged)
 
 TEST (MakeFilter, FrequencyIsClampedToHalfTheRate)
 {
-    FilterBank clamped, atNyquist;
-    makeFilter (clamped, peak, 8000.0, 7000.0f, 6.0f, 0.5f);
-    makeFilter (atNyquist, peak, 8000.0, 4000.0f, 6.0f, 0.5f);
+    for (const auto type : { peak, highShelf, highPass })
+    {
+        FilterBank clamped, atNyquist;
+        makeFilter (clamped, type, 8000.0, 7000.0f, 6.0f, 0.5f);
+        makeFilter (atNyquist, type, 8000.0, 4000.0f, 6.0f, 0.5f);
 
-    EXPECT_EQ (coefficientsOf (clamped), coefficientsOf (atNyquist));
+        EXPECT_EQ (coefficientsOf (clamped), coefficientsOf (atNyquist)) << "type " << type;
+    }
+}
+
+TEST (MakeFilter, PeakAtHalfTheRateIsFlatAndStable)
+{
+    struct Case
+    {
+        double sampleRate;
+        float frequency;
+        float gainDb;
+        float q;
+    };
+
+    // The air boost at every rate that puts 7 kHz at or above half the rate,
+    // and the mid peak at the lowest rate.
+    const Case cases[] {
+        { 8000.0, 7000.0f, 6.0f, 0.5f },
+        { 11025.0, 7000.0f, 6.0f, 0.5f },
+        { 11025.0, 7000.0f, 0.1f, 0.5f },
+        { 12000.0, 7000.0f, 3.0f, 0.5f },
+        { 14000.0, 7000.0f, 6.0f, 0.5f },
+        { 1200.0, 700.0f, -12.0f, 1.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        FilterBank bank;
+        makeFilter (bank, peak, c.sampleRate, c.frequency, c.gainDb, c.q);
+
+        // Both poles strictly inside the unit circle.
+        const auto a1 = bank.state->getRawCoefficients()[3];
+        const auto a2 = bank.state->getRawCoefficients()[4];
+        EXPECT_LT (std::abs (a2), 1.0f) << c.sampleRate << " Hz, " << c.gainDb << " dB";
+        EXPECT_LT (std::abs (a1), 1.0f + a2) << c.sampleRate << " Hz, " << c.gainDb << " dB";
+
+        for (const auto fraction : { 0.05, 0.25, 0.45 })
+            EXPECT_NEAR (magnitudeDb (bank, fraction * c.sampleRate, c.sampleRate), 0.0, 1.0e-3) << c.sampleRate << " Hz";
+    }
 }
 
 TEST (MakeFilter, BuildsEachTypeWithTheGivenSettings)
