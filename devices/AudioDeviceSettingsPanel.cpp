@@ -5,12 +5,13 @@
 namespace
 {
 // "Out 1" + "Out 2" gives "Out 1 + 2". The common part is cut only at white
-// space, so "Input 11" + "Input 12" does not become "Input 11 + 2".
+// space, so "Input 11" + "Input 12" does not become "Input 11 + 2". It may be
+// the whole first name: "Main " + "Main R" gives "Main + R".
 juce::String getNameForChannelPair (const juce::String& name1, const juce::String& name2)
 {
     juce::String commonBit;
 
-    for (int j = 0; j < name1.length(); ++j)
+    for (int j = 0; j <= name1.length(); ++j)
         if (name1.substring (0, j).equalsIgnoreCase (name2.substring (0, j)))
             commonBit = name1.substring (0, j);
 

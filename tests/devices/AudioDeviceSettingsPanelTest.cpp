@@ -19,7 +19,12 @@ protected:
         const auto named = fakedevices::device ("Named Interface", { "Guitar In 1", "Line In 2 " },
                                                 { "Main Out 1", "Headphones" });
 
-        addType ("Test Audio", { studio(), desk(), broken(), zeroRate, named });
+        // Shown in pairs, these outputs give one pair per naming case.
+        const auto paired = fakedevices::device ("Paired Interface", fakedevices::numbered ("Input", 2),
+                                                 { "Out 1", "Out 2", "Input 11", "Input 12", "Main ", "Main R",
+                                                   "left", "RIGHT", "OUT 3", "out 4", " Aux 9 " });
+
+        addType ("Test Audio", { studio(), desk(), broken(), zeroRate, named, paired });
     }
 
     // Paints one list and returns, per row, the columns where its text is
@@ -96,6 +101,28 @@ TEST_F (DeviceSettingsPanel, ChannelListsShowTheLastWordOfEachName)
             EXPECT_TRUE (kitimages::sameColumns (shown, expected));
         }
     }
+}
+
+TEST_F (DeviceSettingsPanel, StereoPairRowsNameBothChannels)
+{
+    open ("Paired Interface", channels ({ 0, 1 }), channels ({ 0, 1 }));
+
+    Options options;
+    options.stereoPairs = true;
+    options.maxOut = 12;
+    makeSelector (options);
+
+    const juce::StringArray expected {
+        "Out 1 + 2",     // the common part ends at the space
+        "Input 11 + 12", // never inside a number
+        "Main + R",      // the whole first name is the common part
+        "left + RIGHT",  // nothing in common
+        "OUT 3 + 4",     // letter case does not matter
+        "Aux 9",         // the last channel has no partner
+    };
+
+    ASSERT_NE (panel()->outputChanList, nullptr);
+    EXPECT_EQ (panel()->outputChanList->items.joinIntoString (" | "), expected.joinIntoString (" | "));
 }
 
 TEST_F (DeviceSettingsPanel, TickingAChannelKeepsWithinTheLimits)
