@@ -15,7 +15,7 @@ public:
                        int maxInputChannels,
                        int maxOutputChannels)
         : owner (pluginHolder),
-          deviceSelector (manager, 0, maxInputChannels, 0, maxOutputChannels, false, false, false, true)
+          deviceSelector (manager, 0, maxInputChannels, 0, maxOutputChannels, false, false, false, false)
     {
         setOpaque (true);
 

@@ -1,5 +1,6 @@
 #include "standalone/OndrixStandalonePluginHolder.h"
 
+#include "devices/FakeAudioDeviceType.h"
 #include "engine/MordaxAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -235,6 +238,112 @@ TEST_F (PluginHolder, NoSettingsStoresNothingAndStartsMuted)
     runMessageLoopFor (20);
 
     EXPECT_TRUE (holder.muteInput.load());
+}
+
+namespace
+{
+template <typename ComponentType>
+std::vector<ComponentType*> descendantsOfType (juce::Component& parent)
+{
+    std::vector<ComponentType*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* match = dynamic_cast<ComponentType*> (child))
+            found.push_back (match);
+
+        const auto below = descendantsOfType<ComponentType> (*child);
+        found.insert (found.end(), below.begin(), below.end());
+    }
+
+    return found;
+}
+
+bool listsAnItemContaining (const juce::ComboBox& box, const juce::String& text)
+{
+    for (auto i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i).contains (text))
+            return true;
+
+    return false;
+}
+
+juce::DialogWindow* openDialogNamed (const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (auto i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
+            if (dialog->getName() == title)
+                return dialog;
+
+    return nullptr;
+}
+
+// Closes (and so deletes) whatever modal dialogs a test leaves open, before
+// the holder they work on goes away.
+struct ModalDialogsClosedAtEnd
+{
+    ~ModalDialogsClosedAtEnd()
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        runMessageLoopFor (20);
+    }
+};
+} // namespace
+
+TEST_F (PluginHolder, AudioSettingsDialogShowsEverySettingAndTheMuteToggle)
+{
+    auto holder = makeHolder();
+    holder->deviceManager.addAudioDeviceType (std::make_unique<fakedevices::FakeAudioDeviceType> (
+        "Fake", std::vector<fakedevices::DeviceInfo> { fakedevices::device ("Interface", fakedevices::numbered ("In", 2),
+                                                                            fakedevices::numbered ("Out", 2)) }));
+    holder->deviceManager.setCurrentAudioDeviceType ("Fake", true);
+    ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+
+    const ModalDialogsClosedAtEnd closeDialogs;
+    holder->showAudioSettingsDialog();
+    runMessageLoopFor (20);
+
+    auto* dialog = openDialogNamed ("Audio Settings");
+    ASSERT_NE (dialog, nullptr);
+    auto& content = *dialog->getContentComponent();
+
+    // Rate and buffer size are in view at once, with no button hiding them.
+    for (auto* button : descendantsOfType<juce::Button> (content))
+        EXPECT_FALSE (button->getButtonText().contains ("advanced settings")) << button->getButtonText();
+
+    const auto combos = descendantsOfType<juce::ComboBox> (content);
+    EXPECT_TRUE (std::any_of (combos.begin(), combos.end(), [] (auto* box)
+                              { return box->isVisible() && listsAnItemContaining (*box, " Hz"); }));
+    EXPECT_TRUE (std::any_of (combos.begin(), combos.end(), [] (auto* box)
+                              { return box->isVisible() && listsAnItemContaining (*box, " samples ("); }));
+
+    // One row per channel, and no MIDI list.
+    const auto lists = descendantsOfType<juce::ListBox> (content);
+    EXPECT_EQ (lists.size(), 2u);
+    for (auto* list : lists)
+        EXPECT_EQ (list->getModel()->getNumRows(), 2);
+
+    const auto toggles = descendantsOfType<juce::ToggleButton> (content);
+    ASSERT_EQ (toggles.size(), 1u);
+    auto& mute = *toggles.front();
+    EXPECT_EQ (mute.getButtonText(), "Mute audio input");
+    const auto width = (float) content.getWidth();
+    EXPECT_EQ (mute.getBounds(), juce::Rectangle<int> ((int) (0.35f * width), 12, (int) (0.6f * width), 24));
+
+    const auto labels = descendantsOfType<juce::Label> (content);
+    const auto feedbackLabel = std::find_if (labels.begin(), labels.end(), [&mute] (auto* label)
+                                             { return label->getAttachedComponent() == &mute; });
+    ASSERT_NE (feedbackLabel, labels.end());
+    EXPECT_EQ ((*feedbackLabel)->getText(), "Feedback Protection:");
+    EXPECT_TRUE ((*feedbackLabel)->isAttachedOnLeft());
+
+    EXPECT_TRUE (mute.getToggleState());
+    mute.triggerClick();
+    runMessageLoopFor (20);
+    EXPECT_FALSE ((bool) holder->shouldMuteInput.getValue());
+    EXPECT_FALSE (holder->muteInput.load());
 }
 
 namespace
