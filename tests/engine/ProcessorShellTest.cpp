@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 float valueOf (MordaxAudioProcessor& processor, const char* id)
@@ -92,4 +94,68 @@ TEST (ProcessorShell, BusesAreStereoInputAndOutput)
     EXPECT_EQ (processor.getMainBusNumOutputChannels(), 2);
     EXPECT_FALSE (processor.acceptsMidi());
     EXPECT_EQ (processor.getNumPrograms(), 1);
+}
+
+namespace
+{
+struct ParameterCase
+{
+    const char* id;
+    const char* name;
+    float start, end, interval, defaultValue;
+    const char* defaultText;
+};
+
+class ParameterSet : public testing::TestWithParam<std::pair<int, ParameterCase>>
+{
+};
+} // namespace
+
+TEST_P (ParameterSet, SitsAtItsIndexWithItsNameRangeAndDefault)
+{
+    const auto& [index, param] = GetParam();
+    MordaxAudioProcessor processor;
+
+    ASSERT_EQ (processor.getParameters().size(), 8);
+    auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (processor.getParameters()[index]);
+    ASSERT_NE (parameter, nullptr);
+
+    EXPECT_EQ (parameter->getParameterID(), param.id);
+    EXPECT_EQ (parameter->getName (100), param.name);
+    EXPECT_EQ (parameter->getLabel(), "");
+    EXPECT_EQ (parameter->getCategory(), juce::AudioProcessorParameter::genericParameter);
+    EXPECT_FLOAT_EQ (parameter->range.start, param.start);
+    EXPECT_FLOAT_EQ (parameter->range.end, param.end);
+    EXPECT_FLOAT_EQ (parameter->range.interval, param.interval);
+    EXPECT_FLOAT_EQ (parameter->range.skew, 1.0f);
+    EXPECT_FALSE (parameter->range.symmetricSkew);
+    EXPECT_FLOAT_EQ (parameter->get(), param.defaultValue);
+    EXPECT_EQ (parameter->getCurrentValueAsText(), param.defaultText);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Floats,
+    ParameterSet,
+    testing::Values (std::pair { 0, ParameterCase { "drive", "Drive", 0.0f, 20.0f, 0.1f, 2.0f, "2.0" } },
+                     std::pair { 1, ParameterCase { "ir-mix", "NASTY - RUDE", 0.0f, 1.0f, 0.01f, 0.5f, "0.50" } },
+                     std::pair { 2, ParameterCase { "ts-low", "Low", -12.0f, 12.0f, 0.1f, 0.0f, "0.0" } },
+                     std::pair { 3, ParameterCase { "ts-mid", "Mid", -12.0f, 12.0f, 0.1f, 0.0f, "0.0" } },
+                     std::pair { 4, ParameterCase { "ts-high", "High", -12.0f, 12.0f, 0.1f, 0.0f, "0.0" } },
+                     std::pair { 5, ParameterCase { "ts-air", "Air", 0.0f, 6.0f, 0.1f, 0.0f, "0.0" } },
+                     std::pair { 6, ParameterCase { "out-level", "Output Level", -48.0f, 6.0f, 0.1f, 0.0f, "0.0" } }),
+    [] (const testing::TestParamInfo<std::pair<int, ParameterCase>>& info)
+    {
+        return juce::String (info.param.second.id).removeCharacters ("-").toStdString();
+    });
+
+TEST (ProcessorShell, CabinetSwitchIsTheLastParameterAndStartsOn)
+{
+    MordaxAudioProcessor processor;
+    auto* parameter = dynamic_cast<juce::AudioParameterBool*> (processor.getParameters()[7]);
+    ASSERT_NE (parameter, nullptr);
+
+    EXPECT_EQ (parameter->getParameterID(), "ir-on");
+    EXPECT_EQ (parameter->getName (100), "IR ON");
+    EXPECT_EQ (parameter->getLabel(), "");
+    EXPECT_TRUE (parameter->get());
 }
