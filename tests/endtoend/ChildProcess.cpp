@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,12 +16,26 @@ ChildProcess::ChildProcess (const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& extraEnvironment,
                             const std::string& logFile)
 {
+    const auto parent = getpid();
     pid = fork();
 
+    // Both sides set the group, so that a terminate() straight after the
+    // fork already reaches the child's whole group.
     if (pid != 0)
+    {
+        if (pid > 0)
+            setpgid (pid, pid);
+
         return;
+    }
 
     setpgid (0, 0);
+
+    // A test that crashes or is killed never reaches terminate(); the
+    // children must not outlive it all the same.
+    prctl (PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit (127);
 
     const auto log = open (logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (log >= 0)
