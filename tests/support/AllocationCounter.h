@@ -14,7 +14,4 @@ public:
 
     ScopedAllocationCount (const ScopedAllocationCount&) = delete;
     ScopedAllocationCount& operator= (const ScopedAllocationCount&) = delete;
-
-private:
-    std::size_t startCount;
 };
