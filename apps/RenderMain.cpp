@@ -63,10 +63,10 @@ public:
 
     void update (juce::int64 done)
     {
-        if (!shown || total <= 0)
+        if (! shown || total <= 0)
             return;
 
-        const auto percent = (int)(100 * done / total);
+        const auto percent = (int) (100 * done / total);
 
         if (percent != lastPercent)
         {
@@ -89,7 +89,7 @@ private:
 
 int render (const RenderOptions& options)
 {
-    if (!options.input.existsAsFile())
+    if (! options.input.existsAsFile())
         return fail ("cannot read " + options.input.getFullPathName());
 
     if (sameFile (options.input, options.output))
@@ -105,7 +105,7 @@ int render (const RenderOptions& options)
     if (reader == nullptr)
         return fail (options.input.getFullPathName() + " is not an audio file that can be read");
 
-    const auto numChannels = (int)reader->numChannels;
+    const auto numChannels = (int) reader->numChannels;
     const auto sampleRate = reader->sampleRate;
     const auto length = reader->lengthInSamples;
 
@@ -118,7 +118,7 @@ int render (const RenderOptions& options)
     MordaxAudioProcessor processor;
     juce::String error;
 
-    if (!applyParameters (processor, options, error))
+    if (! applyParameters (processor, options, error))
         return fail (error);
 
     const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
@@ -126,7 +126,7 @@ int render (const RenderOptions& options)
     layout.inputBuses.add (channelSet);
     layout.outputBuses.add (channelSet);
 
-    if (!processor.setBusesLayout (layout))
+    if (! processor.setBusesLayout (layout))
         return fail ("the processor refused a " + juce::String (numChannels) + "-channel layout");
 
     juce::TemporaryFile temporary (options.output);
@@ -135,7 +135,7 @@ int render (const RenderOptions& options)
     if (auto stream = temporary.getFile().createOutputStream())
     {
         juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int)numChannels, 24, {}, 0));
+        writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 24, {}, 0));
 
         if (writer != nullptr)
             stream.release();
@@ -158,7 +158,7 @@ int render (const RenderOptions& options)
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
 
-    for (auto preRoll = 0; preRoll < juce::jmax (1, (int)std::ceil (0.1 * sampleRate / blockSize)); ++preRoll)
+    for (auto preRoll = 0; preRoll < juce::jmax (1, (int) std::ceil (0.1 * sampleRate / blockSize)); ++preRoll)
     {
         buffer.clear();
         processor.processBlock (buffer, midi);
@@ -169,7 +169,7 @@ int render (const RenderOptions& options)
 
     for (juce::int64 position = 0; position < length; position += blockSize)
     {
-        const auto count = (int)juce::jmin ((juce::int64)blockSize, length - position);
+        const auto count = (int) juce::jmin ((juce::int64) blockSize, length - position);
 
         buffer.clear();
         reader->read (&buffer, 0, count, position, true, true);
@@ -183,21 +183,21 @@ int render (const RenderOptions& options)
                 clipped += std::abs (samples[i]) > 1.0f ? 1 : 0;
         }
 
-        if (!writer->writeFromAudioSampleBuffer (buffer, 0, count))
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, count))
             return fail ("writing " + temporary.getFile().getFullPathName() + " failed");
 
         progress.update (position + count);
     }
 
-    const auto cpuSeconds = (double)(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const auto cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
     progress.finish();
 
     writer.reset();
 
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.overwriteTargetFileWithTemporary())
         return fail ("cannot write " + options.output.getFullPathName());
 
-    const auto audioSeconds = (double)length / sampleRate;
+    const auto audioSeconds = (double) length / sampleRate;
     std::cout << "rendered " << juce::String (audioSeconds, 2) << " s of audio in "
               << juce::String (cpuSeconds, 2) << " s of CPU time, "
               << juce::String (audioSeconds / juce::jmax (cpuSeconds, 1.0e-6), 1) << "x real time" << std::endl;
@@ -219,7 +219,7 @@ int main (int argc, char* argv[])
     juce::String error;
     const auto options = RenderOptions::parse (arguments, error);
 
-    if (!options.has_value())
+    if (! options.has_value())
     {
         std::cerr << "mordyx-render: error: " << error << std::endl;
         return 2;

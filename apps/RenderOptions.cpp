@@ -19,7 +19,7 @@ std::optional<double> parseNumber (const juce::String& text)
     char* end = nullptr;
     const auto value = std::strtod (trimmed.toRawUTF8(), &end);
 
-    if (end == nullptr || *end != '\0' || !std::isfinite (value))
+    if (end == nullptr || *end != '\0' || ! std::isfinite (value))
         return std::nullopt;
 
     return value;
@@ -41,7 +41,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
     {
         const auto& argument = arguments[i];
 
-        if (!argument.startsWith ("--"))
+        if (! argument.startsWith ("--"))
         {
             files.add (argument);
             continue;
@@ -51,7 +51,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         const auto isParameter = std::any_of (std::begin (parameterIds), std::end (parameterIds), [&name] (const char* id)
                                               { return name == id; });
 
-        if (!isParameter && name != "block")
+        if (! isParameter && name != "block")
         {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -66,7 +66,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         const auto text = arguments[++i];
         const auto number = parseNumber (text);
 
-        if (!number.has_value())
+        if (! number.has_value())
         {
             error = argument + " needs a number, not \"" + text + "\"";
             return std::nullopt;
@@ -80,11 +80,11 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
                 return std::nullopt;
             }
 
-            options.blockSize = (int)*number;
+            options.blockSize = (int) *number;
             continue;
         }
 
-        options.parameters.emplace_back (name, (float)*number);
+        options.parameters.emplace_back (name, (float) *number);
     }
 
     if (files.size() != 2)

@@ -17,8 +17,8 @@ juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)
     for (auto channel = 0; channel < 2; ++channel)
         for (auto i = 0; i < numSamples; ++i)
         {
-            const auto t = (double)i / sampleRate;
-            buffer.setSample (channel, i, (float)(0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.02 * (random.nextFloat() - 0.5f)));
+            const auto t = (double) i / sampleRate;
+            buffer.setSample (channel, i, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t) + 0.02 * (random.nextFloat() - 0.5f)));
         }
 
     return buffer;
@@ -26,8 +26,8 @@ juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)
 
 void processorRealTimeFactor (benchmark::State& state)
 {
-    const auto sampleRate = (double)state.range (0);
-    const auto blockSize = (int)state.range (1);
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
     const auto moveDrive = state.range (2) != 0;
 
     MordaxAudioProcessor processor;
@@ -44,14 +44,14 @@ void processorRealTimeFactor (benchmark::State& state)
     for (auto _ : state)
     {
         if (moveDrive)
-            drive->setValueNotifyingHost ((float)(step++ % 200) / 200.0f);
+            drive->setValueNotifyingHost ((float) (step++ % 200) / 200.0f);
 
         buffer.makeCopyOf (source, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["x_real_time"] = benchmark::Counter ((double)state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
 } // namespace
 

@@ -15,7 +15,7 @@ juce::String getNameForChannelPair (const juce::String& name1, const juce::Strin
         if (name1.substring (0, j).equalsIgnoreCase (name2.substring (0, j)))
             commonBit = name1.substring (0, j);
 
-    while (commonBit.isNotEmpty() && !juce::CharacterFunctions::isWhitespace (commonBit.getLastCharacter()))
+    while (commonBit.isNotEmpty() && ! juce::CharacterFunctions::isWhitespace (commonBit.getLastCharacter()))
         commonBit = commonBit.dropLastCharacters (1);
 
     return name1.trim() + " + " + name2.substring (commonBit.length()).trim();
@@ -126,7 +126,7 @@ void AudioDeviceSettingsPanel::resized()
     const auto placeBox = [&] (juce::ComboBox* box, float top)
     {
         if (box != nullptr)
-            box->setBounds ((int)cX, (int)top, (int)cw, (int)rowH);
+            box->setBounds ((int) cX, (int) top, (int) cw, (int) rowH);
     };
 
     placeBox (inputDeviceDropDown.get(), r1);
@@ -138,7 +138,7 @@ void AudioDeviceSettingsPanel::resized()
     const auto room = W - tx - 0.04f * W;
 
     if (testButton != nullptr)
-        testButton->setBounds ((int)tx, (int)r2, (int)juce::jmin (room, 3.8f * rowH), (int)rowH);
+        testButton->setBounds ((int) tx, (int) r2, (int) juce::jmin (room, 3.8f * rowH), (int) rowH);
 
     if (inputLevelMeter != nullptr)
     {
@@ -152,10 +152,10 @@ void AudioDeviceSettingsPanel::resized()
             return;
 
         list->chamfer = 0.5f * rowH;
-        list->setRowHeight (juce::jmax (1, (int)rowH));
+        list->setRowHeight (juce::jmax (1, (int) rowH));
         list->updateContent();
         list->setBoundsFloat (cX, top, cw, 3.0f * rowH);
-        list->setOutlineThickness ((int)(cw * 0.03f * 0.7f));
+        list->setOutlineThickness ((int) (cw * 0.03f * 0.7f));
     };
 
     placeList (inputChanList.get(), r3);
@@ -170,7 +170,7 @@ void AudioDeviceSettingsPanel::resized()
             return;
 
         label->setFont (font);
-        label->setBounds ((int)lX, (int)(top + loff), (int)labelW, (int)labelH);
+        label->setBounds ((int) lX, (int) (top + loff), (int) labelW, (int) labelH);
     };
 
     placeLabel (inputDeviceLabel.get(), r1);
@@ -239,7 +239,7 @@ void AudioDeviceSettingsPanel::updateConfig (bool updateOutputDevice, bool updat
             config.inputDeviceName = inputDeviceDropDown->getSelectedId() < 0 ? juce::String()
                                                                               : inputDeviceDropDown->getText();
 
-        if (!type.hasSeparateInputsAndOutputs())
+        if (! type.hasSeparateInputsAndOutputs())
             config.inputDeviceName = config.outputDeviceName;
 
         if (updateInputDevice)
@@ -315,7 +315,7 @@ void AudioDeviceSettingsPanel::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void AudioDeviceSettingsPanel::updateOutputsComboBox()
 {
-    if (setup.maxNumOutputChannels > 0 || !type.hasSeparateInputsAndOutputs())
+    if (setup.maxNumOutputChannels > 0 || ! type.hasSeparateInputsAndOutputs())
     {
         if (outputDeviceDropDown == nullptr)
         {
@@ -480,7 +480,7 @@ void AudioDeviceSettingsPanel::showCorrectDeviceName (juce::ComboBox* box, bool 
     const auto index = type.getIndexOfDevice (setup.manager->getCurrentAudioDevice(), isInput);
     box->setSelectedId (index >= 0 ? index + 1 : -1, juce::dontSendNotification);
 
-    if (testButton != nullptr && !isInput)
+    if (testButton != nullptr && ! isInput)
         testButton->setEnabled (index >= 0);
 }
 
@@ -575,7 +575,7 @@ void AudioDeviceSettingsPanel::ChannelSelectorListBox::refresh()
 
 void AudioDeviceSettingsPanel::ChannelSelectorListBox::flipEnablement (int row)
 {
-    if (!juce::isPositiveAndBelow (row, items.size()))
+    if (! juce::isPositiveAndBelow (row, items.size()))
         return;
 
     auto config = setup.manager->getAudioDeviceSetup();
@@ -629,12 +629,12 @@ bool AudioDeviceSettingsPanel::ChannelSelectorListBox::isChannelEnabled (int row
 
 void AudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
 {
-    if (!juce::isPositiveAndBelow (row, items.size()))
+    if (! juce::isPositiveAndBelow (row, items.size()))
         return;
 
-    const auto h = (float)height;
+    const auto h = (float) height;
     const auto tickW = 0.75f * h;
-    const auto x = (float)getRowHeight();
+    const auto x = (float) getRowHeight();
 
     getLookAndFeel().drawTickBox (g, *this, x - tickW, (h - tickW) * 0.5f, tickW, tickW,
                                   isChannelEnabled (row), true, true, false);
@@ -644,7 +644,7 @@ void AudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int row
     g.setFont (font);
     g.setColour (findColour (juce::ListBox::textColourId));
     g.drawText (getLastWordOfName (items[row]),
-                (int)(x + 0.3f * tickW), (int)(0.25f * h), (int)((float)width - x - 1.3f * tickW), (int)(0.5f * h),
+                (int) (x + 0.3f * tickW), (int) (0.25f * h), (int) ((float) width - x - 1.3f * tickW), (int) (0.5f * h),
                 juce::Justification::left, true);
 }
 

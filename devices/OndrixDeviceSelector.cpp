@@ -92,7 +92,7 @@ void OndrixDeviceSelector::resized()
     const auto placeLabel = [&] (juce::Label& label, float rowTop)
     {
         label.setFont (font);
-        label.setBounds ((int)labelX, (int)(rowTop + loff), (int)labelWidth, (int)labelHeight);
+        label.setBounds ((int) labelX, (int) (rowTop + loff), (int) labelWidth, (int) labelHeight);
     };
 
     auto y = y0;
@@ -100,7 +100,7 @@ void OndrixDeviceSelector::resized()
 
     if (deviceTypeDropDown != nullptr)
     {
-        deviceTypeDropDown->setBounds ((int)controlX, (int)y0, (int)cw, (int)rowHeight);
+        deviceTypeDropDown->setBounds ((int) controlX, (int) y0, (int) cw, (int) rowHeight);
         placeLabel (*deviceTypeDropDownLabel, y0);
         y = y0 + rowGap + rowHeight;
         h = H - (rowGap + rowHeight);
@@ -115,10 +115,10 @@ void OndrixDeviceSelector::resized()
     {
         const auto listY = bottomY - rowGap - 3.0f * rowHeight;
         midiInputsList->chamfer = 0.5f * rowHeight;
-        midiInputsList->setRowHeight (juce::jmax (1, (int)rowHeight));
+        midiInputsList->setRowHeight (juce::jmax (1, (int) rowHeight));
         midiInputsList->updateContent();
         midiInputsList->setBoundsFloat (controlX, listY, cw, 3.0f * rowHeight);
-        midiInputsList->setOutlineThickness ((int)(cw * 0.03f * 0.7f));
+        midiInputsList->setOutlineThickness ((int) (cw * 0.03f * 0.7f));
         placeLabel (*midiInputsLabel, listY);
         h -= 3.0f * rowHeight + rowGap;
 
@@ -129,7 +129,7 @@ void OndrixDeviceSelector::resized()
     if (midiOutputSelector != nullptr)
     {
         h -= rowHeight + rowGap;
-        midiOutputSelector->setBounds ((int)controlX, (int)bottomY, (int)cw, (int)rowHeight);
+        midiOutputSelector->setBounds ((int) controlX, (int) bottomY, (int) cw, (int) rowHeight);
         placeLabel (*midiOutputLabel, bottomY);
     }
 
@@ -251,11 +251,11 @@ void OndrixDeviceSelector::MidiInputSelectorComponentListBox::updateDevices()
 
 void OndrixDeviceSelector::MidiInputSelectorComponentListBox::flipEnablement (int row)
 {
-    if (!juce::isPositiveAndBelow (row, items.size()))
+    if (! juce::isPositiveAndBelow (row, items.size()))
         return;
 
     const auto identifier = items[row].identifier;
-    deviceManager.setMidiInputDeviceEnabled (identifier, !deviceManager.isMidiInputDeviceEnabled (identifier));
+    deviceManager.setMidiInputDeviceEnabled (identifier, ! deviceManager.isMidiInputDeviceEnabled (identifier));
 }
 
 int OndrixDeviceSelector::MidiInputSelectorComponentListBox::getNumRows()
@@ -266,7 +266,7 @@ int OndrixDeviceSelector::MidiInputSelectorComponentListBox::getNumRows()
 void OndrixDeviceSelector::MidiInputSelectorComponentListBox::paintListBoxItem (int row, juce::Graphics& g,
                                                                                 int width, int height, bool rowIsSelected)
 {
-    if (!juce::isPositiveAndBelow (row, items.size()))
+    if (! juce::isPositiveAndBelow (row, items.size()))
         return;
 
     if (rowIsSelected)
@@ -274,11 +274,11 @@ void OndrixDeviceSelector::MidiInputSelectorComponentListBox::paintListBoxItem (
 
     const auto& item = items.getReference (row);
     const auto enabled = deviceManager.isMidiInputDeviceEnabled (item.identifier);
-    const auto h = (float)height;
+    const auto h = (float) height;
     const auto tickW = 0.75f * h;
     const auto x = getRowHeight();
 
-    getLookAndFeel().drawTickBox (g, *this, (float)x - tickW, (h - tickW) * 0.5f, tickW, tickW, enabled, true, true, false);
+    getLookAndFeel().drawTickBox (g, *this, (float) x - tickW, (h - tickW) * 0.5f, tickW, tickW, enabled, true, true, false);
 
     juce::AttributedString text (getLastWordOfName (item.name));
     text.setColour (findColour (juce::ListBox::textColourId).withMultipliedAlpha (enabled ? 1.0f : 0.6f));
@@ -289,7 +289,7 @@ void OndrixDeviceSelector::MidiInputSelectorComponentListBox::paintListBoxItem (
     const juce::Rectangle<int> textArea { x + 5, 0, width - x - 5, height };
 
     juce::TextLayout layout;
-    layout.createLayout (text, (float)textArea.getWidth(), (float)textArea.getHeight());
+    layout.createLayout (text, (float) textArea.getWidth(), (float) textArea.getHeight());
     layout.draw (g, textArea.toFloat());
 }
 

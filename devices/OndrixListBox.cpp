@@ -32,7 +32,7 @@ void OndrixListBox::paint (juce::Graphics& g)
 {
     // Rows are only known once the model is attached and filled, which is
     // after construction; the first paint is the latest moment to ask.
-    if (!hasDoneInitialUpdate)
+    if (! hasDoneInitialUpdate)
     {
         hasDoneInitialUpdate = true;
         updateContent();

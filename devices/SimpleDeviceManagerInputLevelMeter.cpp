@@ -13,7 +13,7 @@ void SimpleDeviceManagerInputLevelMeter::timerCallback()
 {
     if (isShowing())
     {
-        const auto newLevel = (float)inputLevelGetter->getCurrentLevel();
+        const auto newLevel = (float) inputLevelGetter->getCurrentLevel();
 
         // Smaller steps are invisible on the bar and not worth a repaint.
         if (std::abs (level - newLevel) > 0.005f)
@@ -32,5 +32,5 @@ void SimpleDeviceManagerInputLevelMeter::paint (juce::Graphics& g)
 {
     // The cube root lifts quiet input into view; log(0) / 3 is -inf, so
     // silence still draws as 0.
-    getLookAndFeel().drawLevelMeter (g, getWidth(), getHeight(), (float)std::exp (std::log (level) / 3.0));
+    getLookAndFeel().drawLevelMeter (g, getWidth(), getHeight(), (float) std::exp (std::log (level) / 3.0));
 }

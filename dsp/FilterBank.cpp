@@ -11,13 +11,13 @@ void makeFilter (FilterBank& bank, FilterType type, double sampleRate, float fre
         return;
 
     const auto nyquist = sampleRate / 2.0;
-    const auto limited = (float)juce::jmin ((double)frequency, nyquist);
+    const auto limited = (float) juce::jmin ((double) frequency, nyquist);
 
     // A peak at half the rate (the air boost below 14 kHz) has no bandwidth
     // left and is exactly flat, but in single precision JUCE's maker puts its
     // poles on the unit circle there, and within minutes the top of the band
     // builds up into a roar. So it is written flat.
-    if (type == peak && (double)frequency >= nyquist)
+    if (type == peak && (double) frequency >= nyquist)
     {
         *bank.state = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
         return;

@@ -14,8 +14,8 @@ void loadDataToBuffer (const void* data,
     if (reader == nullptr)
         return;
 
-    const auto numChannels = (int)reader->numChannels;
-    const auto numSamples = (int)reader->lengthInSamples;
+    const auto numChannels = (int) reader->numChannels;
+    const auto numSamples = (int) reader->lengthInSamples;
 
     juce::AudioBuffer<float> file (numChannels, numSamples);
     reader->read (&file, 0, numSamples, 0, true, true);
@@ -34,7 +34,7 @@ void loadDataToBuffer (const void* data,
         return;
     }
 
-    const auto convertedSamples = (int)((double)numSamples / ratio);
+    const auto convertedSamples = (int) ((double) numSamples / ratio);
     target.setSize (numChannels, convertedSamples, false, false, false);
 
     juce::LagrangeInterpolator interpolator;

@@ -16,7 +16,7 @@ OndrixLegacyUpdatedProcessor::OndrixLegacyUpdatedProcessor()
 
 const juce::String OndrixLegacyUpdatedProcessor::getName() const { return "Mordyx"; }
 
-void OndrixLegacyUpdatedProcessor::releaseResources() {}
+void OndrixLegacyUpdatedProcessor::releaseResources() { }
 
 double OndrixLegacyUpdatedProcessor::getTailLengthSeconds() const { return 0.0; }
 bool OndrixLegacyUpdatedProcessor::acceptsMidi() const { return false; }
@@ -27,9 +27,9 @@ bool OndrixLegacyUpdatedProcessor::hasEditor() const { return true; }
 
 int OndrixLegacyUpdatedProcessor::getNumPrograms() { return 1; }
 int OndrixLegacyUpdatedProcessor::getCurrentProgram() { return 0; }
-void OndrixLegacyUpdatedProcessor::setCurrentProgram (int) {}
+void OndrixLegacyUpdatedProcessor::setCurrentProgram (int) { }
 const juce::String OndrixLegacyUpdatedProcessor::getProgramName (int) { return {}; }
-void OndrixLegacyUpdatedProcessor::changeProgramName (int, const juce::String&) {}
+void OndrixLegacyUpdatedProcessor::changeProgramName (int, const juce::String&) { }
 
 bool OndrixLegacyUpdatedProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

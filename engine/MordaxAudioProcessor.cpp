@@ -65,8 +65,8 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     toneStack.initialise (spec);
 
     cabinet.prepare (spec);
-    cabinet.setIRs (MordyxImpulses::cabinetIrA_wav, (size_t)MordyxImpulses::cabinetIrA_wavSize,
-                    MordyxImpulses::cabinetIrB_wav, (size_t)MordyxImpulses::cabinetIrB_wavSize,
+    cabinet.setIRs (MordyxImpulses::cabinetIrA_wav, (size_t) MordyxImpulses::cabinetIrA_wavSize,
+                    MordyxImpulses::cabinetIrB_wav, (size_t) MordyxImpulses::cabinetIrB_wavSize,
                     wavFormat);
     lastIrMix = irMixParam->load();
     cabinet.mix = lastIrMix;
@@ -181,7 +181,7 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     uiHeight = xml->hasAttribute ("uiHeight") ? xml->getStringAttribute ("uiHeight").getIntValue() : 750;

@@ -23,8 +23,8 @@ public:
         const auto right = juce::roundToInt (std::ceil (x + width));
         const auto bottom = juce::roundToInt (std::ceil (y + height));
 
-        floatLocalBounds = { juce::jlimit (-1.0f, 1.0f, x - (float)left),
-                             juce::jlimit (-1.0f, 1.0f, y - (float)top),
+        floatLocalBounds = { juce::jlimit (-1.0f, 1.0f, x - (float) left),
+                             juce::jlimit (-1.0f, 1.0f, y - (float) top),
                              width,
                              height };
 

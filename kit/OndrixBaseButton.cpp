@@ -24,20 +24,20 @@ void OndrixBaseButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHi
 
 juce::Colour OndrixBaseButton::plateColour (bool isOver, bool isDown) const
 {
-    if (!isEnabled())
+    if (! isEnabled())
     {
         if (useCustomColour)
-            return customColour.withMultipliedBrightness (0.3f).withAlpha ((juce::uint8)0xb2);
+            return customColour.withMultipliedBrightness (0.3f).withAlpha ((juce::uint8) 0xb2);
 
-        return kitColors->buttonDisabled.withAlpha ((juce::uint8)0x66);
+        return kitColors->buttonDisabled.withAlpha ((juce::uint8) 0x66);
     }
 
     if (useCustomColour)
     {
         const auto brightness = isDown ? 1.2f : (isOver ? 0.9f : 0.8f);
-        return customColour.withMultipliedBrightness (brightness).withAlpha ((juce::uint8)0xb2);
+        return customColour.withMultipliedBrightness (brightness).withAlpha ((juce::uint8) 0xb2);
     }
 
     const auto plate = isDown ? kitColors->buttonDown : (isOver ? kitColors->buttonOver : kitColors->buttonNormal);
-    return plate.withAlpha ((juce::uint8)0x66);
+    return plate.withAlpha ((juce::uint8) 0x66);
 }

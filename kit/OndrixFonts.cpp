@@ -8,7 +8,7 @@ namespace
 // independent of the fonts installed on the user's system.
 juce::Font fromEmbeddedFile (const char* data, int size)
 {
-    return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t)size));
+    return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
 }
 
 juce::Font blackWeight() { return fromEmbeddedFile (KitFontData::RobotoBlack_ttf, KitFontData::RobotoBlack_ttfSize); }

@@ -37,7 +37,7 @@ OndrixStandaloneLookAndFeel::~OndrixStandaloneLookAndFeel() = default;
 void OndrixStandaloneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    drawButton (g, (float)button.getWidth(), (float)button.getHeight(), button.getName(), button.isEnabled(),
+    drawButton (g, (float) button.getWidth(), (float) button.getHeight(), button.getName(), button.isEnabled(),
                 shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown, false);
 }
 
@@ -48,7 +48,7 @@ void OndrixStandaloneLookAndFeel::drawButtonText (juce::Graphics&, juce::TextBut
 void OndrixStandaloneLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                                                     bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
-    drawButton (g, (float)button.getWidth(), (float)button.getHeight(), button.getName(), button.isEnabled(),
+    drawButton (g, (float) button.getWidth(), (float) button.getHeight(), button.getName(), button.isEnabled(),
                 shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown, button.getToggleState());
 }
 
@@ -69,7 +69,7 @@ void OndrixStandaloneLookAndFeel::drawButton (juce::Graphics& g, float width, fl
     else
     {
         const auto alpha = (isDown || isToggled) ? 0xcc : (isHighlighted ? 0x66 : 0x1a);
-        g.setColour (kitColors->controlBackground.withAlpha ((juce::uint8)alpha));
+        g.setColour (kitColors->controlBackground.withAlpha ((juce::uint8) alpha));
     }
 
     g.fillRoundedRectangle (plate, cornerSize);
@@ -90,7 +90,7 @@ void OndrixStandaloneLookAndFeel::drawTickBox (juce::Graphics& g, juce::Componen
                                                  : kitColors->buttonNormal);
     g.fillRoundedRectangle (x + inset, y + inset, w - 2.0f * inset, h - 2.0f * inset, 0.12f * h);
 
-    if (!ticked)
+    if (! ticked)
         return;
 
     const auto t = 0.28f * h;
@@ -111,14 +111,14 @@ void OndrixStandaloneLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const ju
                                                      const juce::String& text, const juce::String&,
                                                      const juce::Drawable*, const juce::Colour*)
 {
-    const auto w = (float)area.getWidth();
-    const auto h = (float)area.getHeight();
+    const auto w = (float) area.getWidth();
+    const auto h = (float) area.getHeight();
     const auto emphasised = isHighlighted || isTicked;
 
     g.setColour (emphasised ? kitColors->controlBackground : kitColors->panelBackground);
     g.fillRect (area);
 
-    g.setColour (emphasised ? kitColors->textPrimary : kitColors->textPrimary.withAlpha ((juce::uint8)0xa6));
+    g.setColour (emphasised ? kitColors->textPrimary : kitColors->textPrimary.withAlpha ((juce::uint8) 0xa6));
 
     auto shownText = text;
 
@@ -152,8 +152,8 @@ juce::Font OndrixStandaloneLookAndFeel::getPopupMenuFont()
 // positionComboBoxText.
 void OndrixStandaloneLookAndFeel::drawComboBox (juce::Graphics& g, int, int, bool, int, int, int, int, juce::ComboBox& box)
 {
-    const auto w = (float)box.getWidth();
-    const auto h = (float)box.getHeight();
+    const auto w = (float) box.getWidth();
+    const auto h = (float) box.getHeight();
     const auto cut = 0.5f * h;
 
     juce::Path shape;
@@ -172,15 +172,15 @@ void OndrixStandaloneLookAndFeel::drawComboBox (juce::Graphics& g, int, int, boo
 juce::Font OndrixStandaloneLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
     auto font = box.getName().toLowerCase().contains ("presets") ? kitFonts->regularSpaced5 : kitFonts->regular;
-    font.setHeight (0.65f * (float)box.getHeight());
+    font.setHeight (0.65f * (float) box.getHeight());
     return font;
 }
 
 void OndrixStandaloneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    const auto w = (float)box.getWidth();
+    const auto w = (float) box.getWidth();
     const auto inset = 0.2f * w;
-    label.setBounds ((int)inset, 0, (int)(w - 2.0f * inset), box.getHeight());
+    label.setBounds ((int) inset, 0, (int) (w - 2.0f * inset), box.getHeight());
     label.setFont (getComboBoxFont (box));
 }
 
@@ -188,8 +188,8 @@ void OndrixStandaloneLookAndFeel::positionComboBoxText (juce::ComboBox& box, juc
 // on; a full-scale input turns it red.
 void OndrixStandaloneLookAndFeel::drawLevelMeter (juce::Graphics& g, int width, int height, float level)
 {
-    const auto w = (float)width;
-    const auto h = (float)height;
+    const auto w = (float) width;
+    const auto h = (float) height;
     const auto isClipping = level >= 1.0f; // 0 dBFS and above
 
     g.setColour (kitColors->meterBackground);
@@ -198,7 +198,7 @@ void OndrixStandaloneLookAndFeel::drawLevelMeter (juce::Graphics& g, int width, 
     // Silence draws no bar. So do a level that is not a number, which jmin
     // below would pass as full scale, and a zero width, which would make the
     // alpha 0/0.
-    if (!(level > 0.0f) || width <= 0)
+    if (! (level > 0.0f) || width <= 0)
         return;
 
     const auto length = juce::jmin (w, level * w);

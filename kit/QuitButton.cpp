@@ -23,7 +23,7 @@ void QuitButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     if (shouldDrawButtonAsDown || shouldDrawButtonAsHighlighted)
     {
         const auto plate = shouldDrawButtonAsDown ? kitColors->buttonDown : kitColors->buttonOver;
-        g.setColour (plate.withAlpha ((juce::uint8)0xcc));
+        g.setColour (plate.withAlpha ((juce::uint8) 0xcc));
         g.fillRoundedRectangle (floatLocalBounds, cornerSize);
         g.setColour (kitColors->textPrimary);
     }

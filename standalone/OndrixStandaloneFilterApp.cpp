@@ -42,7 +42,7 @@ void OndrixStandaloneFilterApp::shutdown()
     appProperties.saveIfNeeded();
 }
 
-void OndrixStandaloneFilterApp::anotherInstanceStarted (const String&) {}
+void OndrixStandaloneFilterApp::anotherInstanceStarted (const String&) { }
 
 void OndrixStandaloneFilterApp::systemRequestedQuit()
 {
@@ -52,10 +52,9 @@ void OndrixStandaloneFilterApp::systemRequestedQuit()
     if (ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
         Timer::callAfterDelay (100, []
-        {
+                               {
             if (auto* app = JUCEApplicationBase::getInstance())
-                app->systemRequestedQuit();
-        });
+                app->systemRequestedQuit(); });
         return;
     }
 

@@ -117,9 +117,14 @@ void OndrixStandaloneFilterWindow::menuCallback (int result, OndrixStandaloneFil
 
     switch (result)
     {
-        case 1: window->pluginHolder->showAudioSettingsDialog(); break;
-        case 4: window->resetToDefaultState(); break;
-        default: break;
+        case 1:
+            window->pluginHolder->showAudioSettingsDialog();
+            break;
+        case 4:
+            window->resetToDefaultState();
+            break;
+        default:
+            break;
     }
 }
 
@@ -211,7 +216,8 @@ void OndrixStandaloneFilterWindow::MainContentComponent::inputMutedChanged (bool
         // An unconstrained editor reports JUCE's "unlimited" maximum; adding the
         // frame to it must not push the window's limits past that, or the
         // window's own bounds arithmetic overflows.
-        const auto limitedMaximum = [] (int maximum, int extra) { return jmin (unlimitedSize, maximum + extra); };
+        const auto limitedMaximum = [] (int maximum, int extra)
+        { return jmin (unlimitedSize, maximum + extra); };
 
         owner.setResizeLimits (jmax (10, constrainer->getMinimumWidth() + extraWidth),
                                jmax (10, constrainer->getMinimumHeight() + extraHeight),

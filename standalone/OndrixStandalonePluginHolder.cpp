@@ -14,8 +14,8 @@ public:
                        AudioDeviceManager& manager,
                        int maxInputChannels,
                        int maxOutputChannels)
-        : owner (pluginHolder),
-          deviceSelector (manager, 0, maxInputChannels, 0, maxOutputChannels, false, false, false, false)
+        : owner (pluginHolder)
+        , deviceSelector (manager, 0, maxInputChannels, 0, maxOutputChannels, false, false, false, false)
     {
         setOpaque (true);
 
@@ -68,9 +68,9 @@ OndrixStandalonePluginHolder::OndrixStandalonePluginHolder (PropertySet* setting
                                                             const AudioDeviceManager::AudioDeviceSetup* preferredSetupOptions,
                                                             const Array<PluginInOuts>& channels,
                                                             bool shouldAutoOpenMidiDevices)
-    : settings (settingsToUse, takeOwnershipOfSettings),
-      channelConfiguration (channels),
-      autoOpenMidiDevices (shouldAutoOpenMidiDevices)
+    : settings (settingsToUse, takeOwnershipOfSettings)
+    , channelConfiguration (channels)
+    , autoOpenMidiDevices (shouldAutoOpenMidiDevices)
 {
     if (preferredSetupOptions != nullptr)
         preferredSetup = std::make_unique<AudioDeviceManager::AudioDeviceSetup> (*preferredSetupOptions);

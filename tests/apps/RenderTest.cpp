@@ -16,12 +16,12 @@ Result runRenderer (const juce::StringArray& arguments)
     command.addArray (arguments);
 
     juce::ChildProcess process;
-    if (!process.start (command))
+    if (! process.start (command))
         return { -1, "could not start" };
 
     const auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
-    return { (int)process.getExitCode(), output };
+    return { (int) process.getExitCode(), output };
 }
 
 // A short dry guitar-like take, written to a scratch folder with its output
@@ -41,12 +41,12 @@ protected:
 
     juce::File writeInput (const char* name, int numChannels, double sampleRate, int numSamples)
     {
-        std::vector<std::vector<float>> channels ((size_t)numChannels, std::vector<float> ((size_t)numSamples));
+        std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
 
         for (size_t channel = 0; channel < channels.size(); ++channel)
             for (size_t i = 0; i < channels[channel].size(); ++i)
-                channels[channel][i] = 0.3f * std::exp (-3.0f * (float)i / (float)sampleRate)
-                                       * std::sin (2.0f * juce::MathConstants<float>::pi * (82.4f + 30.0f * (float)channel) * (float)i / (float)sampleRate);
+                channels[channel][i] = 0.3f * std::exp (-3.0f * (float) i / (float) sampleRate)
+                                       * std::sin (2.0f * juce::MathConstants<float>::pi * (82.4f + 30.0f * (float) channel) * (float) i / (float) sampleRate);
 
         const auto file = folder.getChildFile (name);
         const auto bytes = makeWav (channels, sampleRate, 16);
@@ -63,7 +63,7 @@ protected:
     static juce::AudioBuffer<float> read (const juce::File& file)
     {
         const auto reader = open (file);
-        juce::AudioBuffer<float> buffer ((int)reader->numChannels, (int)reader->lengthInSamples);
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
     }
@@ -84,7 +84,7 @@ TEST_F (Renderer, KeepsTheInputsFormatAndLength)
 
         const auto reader = open (output);
         ASSERT_NE (reader, nullptr);
-        EXPECT_EQ ((int)reader->numChannels, channels);
+        EXPECT_EQ ((int) reader->numChannels, channels);
         EXPECT_EQ (reader->sampleRate, rate);
         EXPECT_EQ (reader->lengthInSamples, length);
         EXPECT_EQ (reader->bitsPerSample, 24u);

@@ -35,12 +35,12 @@ protected:
         const auto image = kitimages::paint (list);
         const auto rowH = list.getRowHeight();
         const auto inset = list.getOutlineThickness();
-        const auto tickW = 0.75f * (float)rowH;
+        const auto tickW = 0.75f * (float) rowH;
         const auto rowWidth = list.getViewport()->getViewWidth();
-        const juce::Rectangle<int> textArea { (int)((float)rowH + 0.3f * tickW), (int)(0.25f * (float)rowH),
-                                              (int)((float)rowWidth - (float)rowH - 1.3f * tickW), (int)(0.5f * (float)rowH) };
+        const juce::Rectangle<int> textArea { (int) ((float) rowH + 0.3f * tickW), (int) (0.25f * (float) rowH),
+                                              (int) ((float) rowWidth - (float) rowH - 1.3f * tickW), (int) (0.5f * (float) rowH) };
         auto font = kitFonts->regular;
-        font.setHeight (0.5f * (float)rowH);
+        font.setHeight (0.5f * (float) rowH);
 
         std::vector<std::pair<juce::Range<int>, juce::Range<int>>> result;
 
@@ -113,12 +113,12 @@ TEST_F (DeviceSettingsPanel, StereoPairRowsNameBothChannels)
     makeSelector (options);
 
     const juce::StringArray expected {
-        "Out 1 + 2",     // the common part ends at the space
+        "Out 1 + 2", // the common part ends at the space
         "Input 11 + 12", // never inside a number
-        "Main + R",      // the whole first name is the common part
-        "left + RIGHT",  // nothing in common
-        "OUT 3 + 4",     // letter case does not matter
-        "Aux 9",         // the last channel has no partner
+        "Main + R", // the whole first name is the common part
+        "left + RIGHT", // nothing in common
+        "OUT 3 + 4", // letter case does not matter
+        "Aux 9", // the last channel has no partner
     };
 
     ASSERT_NE (panel()->outputChanList, nullptr);
@@ -205,18 +205,18 @@ TEST_F (DeviceSettingsPanel, RateAndBufferBoxesListTheDeviceChoices)
         auto& rateBox = *panel()->sampleRateDropDown;
         auto& sizeBox = *panel()->bufferSizeDropDown;
 
-        ASSERT_EQ (rateBox.getNumItems(), (int)c.rates.size());
+        ASSERT_EQ (rateBox.getNumItems(), (int) c.rates.size());
         for (int i = 0; i < rateBox.getNumItems(); ++i)
         {
-            EXPECT_EQ (rateBox.getItemText (i), c.rates[(size_t)i].first);
-            EXPECT_EQ (rateBox.getItemId (i), c.rates[(size_t)i].second);
+            EXPECT_EQ (rateBox.getItemText (i), c.rates[(size_t) i].first);
+            EXPECT_EQ (rateBox.getItemId (i), c.rates[(size_t) i].second);
         }
 
-        ASSERT_EQ (sizeBox.getNumItems(), (int)c.sizes.size());
+        ASSERT_EQ (sizeBox.getNumItems(), (int) c.sizes.size());
         for (int i = 0; i < sizeBox.getNumItems(); ++i)
         {
-            EXPECT_EQ (sizeBox.getItemText (i), c.sizes[(size_t)i].first);
-            EXPECT_EQ (sizeBox.getItemId (i), c.sizes[(size_t)i].second);
+            EXPECT_EQ (sizeBox.getItemText (i), c.sizes[(size_t) i].first);
+            EXPECT_EQ (sizeBox.getItemId (i), c.sizes[(size_t) i].second);
         }
 
         EXPECT_EQ (rateBox.getText(), c.rateText);
@@ -307,8 +307,8 @@ TEST_F (DeviceSettingsPanel, RowsArePlacedFromTheSelectorParameters)
         ASSERT_NE (l.list, nullptr);
         EXPECT_EQ (l.list->getBounds(), enclosing (controlX, l.top, cw, 3.0f * rowHeight));
         EXPECT_FLOAT_EQ (l.list->chamfer, 0.5f * rowHeight);
-        EXPECT_EQ (l.list->getRowHeight(), (int)rowHeight);
-        EXPECT_EQ (l.list->getOutlineThickness(), (int)(cw * 0.03f * 0.7f));
+        EXPECT_EQ (l.list->getRowHeight(), (int) rowHeight);
+        EXPECT_EQ (l.list->getOutlineThickness(), (int) (cw * 0.03f * 0.7f));
         EXPECT_EQ (l.label->getBounds(), truncated (labelX, l.top + loff, labelWidth, labelHeight));
     }
 
@@ -322,7 +322,7 @@ TEST_F (DeviceSettingsPanel, RowsArePlacedFromTheSelectorParameters)
     EXPECT_EQ (p.inputLevelMeter->getBounds(), enclosing (tx, y0 + (rowHeight - mh) / 2.0f, juce::jmin (room, 4.5f * mh), mh));
 
     p.updateAllControls();
-    EXPECT_EQ (p.getHeight(), (int)r[5] + (int)rowHeight + 4) << "lowest child's bottom plus 4";
+    EXPECT_EQ (p.getHeight(), (int) r[5] + (int) rowHeight + 4) << "lowest child's bottom plus 4";
 }
 
 TEST_F (DeviceSettingsPanel, ChoosingADeviceAppliesItAndAFailedOpenRaisesTheAlert)

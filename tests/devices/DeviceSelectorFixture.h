@@ -91,14 +91,14 @@ protected:
     // The integer bounds setBoundsFloat gives a float rectangle.
     static juce::Rectangle<int> enclosing (float x, float y, float w, float h)
     {
-        const auto left = (int)std::floor (x);
-        const auto top = (int)std::floor (y);
-        return { left, top, (int)std::ceil (x + w) - left, (int)std::ceil (y + h) - top };
+        const auto left = (int) std::floor (x);
+        const auto top = (int) std::floor (y);
+        return { left, top, (int) std::ceil (x + w) - left, (int) std::ceil (y + h) - top };
     }
 
     static juce::Rectangle<int> truncated (float x, float y, float w, float h)
     {
-        return { (int)x, (int)y, (int)w, (int)h };
+        return { (int) x, (int) y, (int) w, (int) h };
     }
 
     // As the settings popup would set them, for a popup of this size.

@@ -164,7 +164,7 @@ public:
         juce::StringArray names;
 
         for (const auto& info : devices)
-            if (!(wantInputNames ? info.inputs : info.outputs).isEmpty())
+            if (! (wantInputNames ? info.inputs : info.outputs).isEmpty())
                 names.add (info.name);
 
         return names;

@@ -13,7 +13,7 @@ TEST (JackDeviceSelector, ShowsTheServersPortsRateAndBufferSize)
 {
     JackServer server ("mordyx-test-" + juce::String (getpid()), 48000, 256);
 
-    if (!server.isRunning())
+    if (! server.isRunning())
         GTEST_SKIP() << "jackd is not installed";
 
     ASSERT_TRUE (server.waitUntilReady()) << "the JACK server did not come up";

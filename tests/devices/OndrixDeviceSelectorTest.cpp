@@ -108,7 +108,7 @@ TEST_P (DeviceSelectorRows, RowsFollowTheDeviceTypeAndMidiParts)
 
     if (c.midiInputs)
     {
-        EXPECT_LT (p->getBottom(), (int)listY) << "the panel stays clear of the MIDI list";
+        EXPECT_LT (p->getBottom(), (int) listY) << "the panel stays clear of the MIDI list";
     }
 }
 

@@ -21,7 +21,7 @@ int loadedLength (const char* data, int size, double sampleRate)
 {
     juce::WavAudioFormat format;
     OndrixBuffer buffer (1, 1024);
-    loadDataToBuffer (data, (size_t)size, buffer, sampleRate, format);
+    loadDataToBuffer (data, (size_t) size, buffer, sampleRate, format);
     EXPECT_EQ (buffer.getNumChannels(), 1);
     return buffer.getNumSamples();
 }
@@ -56,9 +56,9 @@ TEST (LoadDataToBuffer, SameRateCopiesEverySample)
     OndrixBuffer buffer (1, 1024);
     loadDataToBuffer (wav.getData(), wav.getSize(), buffer, 44100.0, format);
 
-    ASSERT_EQ (buffer.getNumSamples(), (int)samples.size());
+    ASSERT_EQ (buffer.getNumSamples(), (int) samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
-        EXPECT_NEAR (buffer.getSample (0, (int)i), samples[i], 1.0e-4f) << "sample " << i;
+        EXPECT_NEAR (buffer.getSample (0, (int) i), samples[i], 1.0e-4f) << "sample " << i;
 }
 
 TEST (LoadDataToBuffer, UnreadableBytesLeaveTheTargetUnchanged)
@@ -85,7 +85,7 @@ TEST (LoadDataToBuffer, UnreadableBytesLeaveTheTargetUnchanged)
         OndrixBuffer target (2, 16);
         for (auto channel = 0; channel < 2; ++channel)
             for (auto i = 0; i < 16; ++i)
-                target.setSample (channel, i, (float)(channel * 100 + i));
+                target.setSample (channel, i, (float) (channel * 100 + i));
 
         loadDataToBuffer (c.data, c.size, target, 48000.0, format);
 
@@ -93,6 +93,6 @@ TEST (LoadDataToBuffer, UnreadableBytesLeaveTheTargetUnchanged)
         ASSERT_EQ (target.getNumSamples(), 16) << c.name;
         for (auto channel = 0; channel < 2; ++channel)
             for (auto i = 0; i < 16; ++i)
-                EXPECT_EQ (target.getSample (channel, i), (float)(channel * 100 + i)) << c.name;
+                EXPECT_EQ (target.getSample (channel, i), (float) (channel * 100 + i)) << c.name;
     }
 }

@@ -81,7 +81,7 @@ TEST (MordaxPreamp, PreparationLoadsTheEmbeddedColouringsAtTheProcessingRate)
         preamp.setGain (2.0f);
         preamp.finishLoading();
 
-        const auto expected = (int)(2205.0 / (44100.0 / sampleRate));
+        const auto expected = (int) (2205.0 / (44100.0 / sampleRate));
         EXPECT_EQ (preamp.preConvolution.getCurrentIRSize(), expected) << sampleRate;
         EXPECT_EQ (preamp.postConvolution.getCurrentIRSize(), expected) << sampleRate;
 
@@ -89,7 +89,7 @@ TEST (MordaxPreamp, PreparationLoadsTheEmbeddedColouringsAtTheProcessingRate)
         juce::AudioBuffer<float> buffer (2, 128);
         for (auto i = 0; i < 128; ++i)
             for (auto channel = 0; channel < 2; ++channel)
-                buffer.setSample (channel, i, std::sin (0.05f * (float)i));
+                buffer.setSample (channel, i, std::sin (0.05f * (float) i));
 
         juce::dsp::AudioBlock<float> block (buffer);
         preamp.process (juce::dsp::ProcessContextReplacing<float> (block));

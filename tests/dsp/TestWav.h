@@ -10,20 +10,20 @@ inline juce::MemoryBlock makeWav (const std::vector<std::vector<float>>& channel
 {
     juce::MemoryBlock bytes;
     juce::WavAudioFormat format;
-    const auto numChannels = (int)channels.size();
-    const auto numSamples = channels.empty() ? 0 : (int)channels.front().size();
+    const auto numChannels = (int) channels.size();
+    const auto numSamples = channels.empty() ? 0 : (int) channels.front().size();
 
     {
         std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (bytes, false),
                                                                                  sampleRate,
-                                                                                 (unsigned int)numChannels,
+                                                                                 (unsigned int) numChannels,
                                                                                  bitsPerSample,
                                                                                  {},
                                                                                  0));
         juce::AudioBuffer<float> buffer (numChannels, numSamples);
 
         for (auto channel = 0; channel < numChannels; ++channel)
-            buffer.copyFrom (channel, 0, channels[(size_t)channel].data(), numSamples);
+            buffer.copyFrom (channel, 0, channels[(size_t) channel].data(), numSamples);
 
         writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
     }
@@ -34,10 +34,10 @@ inline juce::MemoryBlock makeWav (const std::vector<std::vector<float>>& channel
 // A mono response that is zero except for the given taps.
 inline std::vector<float> taps (int length, std::initializer_list<std::pair<int, float>> values)
 {
-    std::vector<float> samples ((size_t)length, 0.0f);
+    std::vector<float> samples ((size_t) length, 0.0f);
 
     for (const auto& [index, value] : values)
-        samples[(size_t)index] = value;
+        samples[(size_t) index] = value;
 
     return samples;
 }

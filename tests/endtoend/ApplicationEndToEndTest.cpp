@@ -79,8 +79,7 @@ protected:
         ASSERT_TRUE (waitUntil ([this]
                                 {
                                     loopback = std::make_unique<JackLoopbackClient> (serverName);
-                                    return loopback->isOpen();
-                                },
+                                    return loopback->isOpen(); },
                                 15000))
             << readFile (home / "jackd.log");
     }
@@ -121,9 +120,13 @@ TEST_F (Application, PlaysThroughJackAndStoresEverythingWhenTheWindowIsClosed)
     app = launch();
     X11WindowCloser windows;
 
-    ASSERT_TRUE (waitUntil ([this] { return loopback->portExists ("Mordyx:in_1") && loopback->portExists ("Mordyx:out_2"); }, 30000))
+    ASSERT_TRUE (waitUntil ([this]
+                            { return loopback->portExists ("Mordyx:in_1") && loopback->portExists ("Mordyx:out_2"); },
+                            30000))
         << "the application never opened its JACK ports";
-    ASSERT_TRUE (waitUntil ([&windows] { return windows.windowExists ("Mordyx"); }, 30000))
+    ASSERT_TRUE (waitUntil ([&windows]
+                            { return windows.windowExists ("Mordyx"); },
+                            30000))
         << "the application never showed its window";
 
     // A second launch hands over to the running instance and ends.
@@ -137,7 +140,9 @@ TEST_F (Application, PlaysThroughJackAndStoresEverythingWhenTheWindowIsClosed)
     ASSERT_TRUE (loopback->connectReturnFrom ("Mordyx:out_2"));
 
     loopback->resetMeasurement();
-    EXPECT_TRUE (waitUntil ([this] { return loopback->returnedPower() > 1.0e-4; }, 10000))
+    EXPECT_TRUE (waitUntil ([this]
+                            { return loopback->returnedPower() > 1.0e-4; },
+                            10000))
         << "no signal came back from the application, power " << loopback->returnedPower();
 
     ASSERT_TRUE (windows.requestClose ("Mordyx"));
@@ -145,7 +150,8 @@ TEST_F (Application, PlaysThroughJackAndStoresEverythingWhenTheWindowIsClosed)
 
     const auto stored = readFile (settingsFile);
     for (const auto* key : { "filterState", "audioSetup", "shouldMuteInput", "windowX", "windowY" })
-        EXPECT_NE (stored.find (std::string ("name=\"") + key + "\""), std::string::npos) << key << " missing from\n" << stored;
+        EXPECT_NE (stored.find (std::string ("name=\"") + key + "\""), std::string::npos) << key << " missing from\n"
+                                                                                          << stored;
 
     EXPECT_NE (stored.find ("deviceType=\"JACK\""), std::string::npos) << stored;
 }

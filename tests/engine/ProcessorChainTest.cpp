@@ -25,8 +25,8 @@ juce::AudioBuffer<float> guitar (int numChannels, int numSamples, int offset = 0
     for (auto channel = 0; channel < numChannels; ++channel)
         for (auto i = 0; i < numSamples; ++i)
         {
-            const auto t = (float)(i + offset) / 44100.0f;
-            buffer.setSample (channel, i, 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * t + (float)channel) + 0.05f * std::sin (2.0f * juce::MathConstants<float>::pi * 1320.0f * t));
+            const auto t = (float) (i + offset) / 44100.0f;
+            buffer.setSample (channel, i, 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * t + (float) channel) + 0.05f * std::sin (2.0f * juce::MathConstants<float>::pi * 1320.0f * t));
         }
 
     return buffer;
@@ -127,7 +127,7 @@ TEST (ProcessorChain, FollowsTheStagesInOrderWithTheirGains)
         juce::WavAudioFormat format;
         OndrixDoubleIRConvolution cabinet;
         cabinet.prepare (spec);
-        cabinet.setIRs (MordyxImpulses::cabinetIrA_wav, (size_t)MordyxImpulses::cabinetIrA_wavSize, MordyxImpulses::cabinetIrB_wav, (size_t)MordyxImpulses::cabinetIrB_wavSize, format);
+        cabinet.setIRs (MordyxImpulses::cabinetIrA_wav, (size_t) MordyxImpulses::cabinetIrA_wavSize, MordyxImpulses::cabinetIrB_wav, (size_t) MordyxImpulses::cabinetIrB_wavSize, format);
         cabinet.mix = 0.3f;
         cabinet.setNewMixedImpulseResponseBuffer();
         cabinet.finishLoading();
@@ -227,7 +227,7 @@ TEST (ProcessorChain, FirstBlockFadesInFromSilence)
     EXPECT_GT (full.getMagnitude (0, 128, 128), 0.01f);
     for (auto channel = 0; channel < 2; ++channel)
         for (auto i = 0; i < 256; ++i)
-            ASSERT_NEAR (faded.getSample (channel, i), full.getSample (channel, i) * (float)i / 256.0f, 1.0e-5f) << i;
+            ASSERT_NEAR (faded.getSample (channel, i), full.getSample (channel, i) * (float) i / 256.0f, 1.0e-5f) << i;
 
     // From then on a level that does not move is one constant factor.
     const auto next = fresh.run (guitar (2, 256, 256));

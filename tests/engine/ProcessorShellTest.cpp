@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P (
         LayoutCase { "PluginThreeInputs", juce::AudioProcessor::wrapperType_VST3, 3, 3, false },
         LayoutCase { "PluginThreeOutputs", juce::AudioProcessor::wrapperType_VST3, 1, 3, false },
         LayoutCase { "UndefinedStereoToMono", juce::AudioProcessor::wrapperType_Undefined, 2, 1, true }),
-    [] (const testing::TestParamInfo<LayoutCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<LayoutCase>& info)
+    { return std::string (info.param.name); });
 
 TEST (ProcessorShell, BusesAreStereoInputAndOutput)
 {

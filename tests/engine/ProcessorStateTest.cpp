@@ -18,8 +18,8 @@ float valueOf (MordaxAudioProcessor& processor, const char* id)
 juce::MemoryBlock blobWithText (const std::string& text, juce::uint32 magic = 0x21324356, juce::int64 count = -1)
 {
     juce::MemoryOutputStream out;
-    out.writeInt ((int)magic);
-    out.writeInt (count < 0 ? (int)text.size() : (int)count);
+    out.writeInt ((int) magic);
+    out.writeInt (count < 0 ? (int) text.size() : (int) count);
     out.write (text.data(), text.size());
     out.writeByte (0);
     return out.getMemoryBlock();
@@ -70,7 +70,7 @@ TEST (ProcessorState, SavedValuesComeBackInAnotherProcessor)
     original.getStateInformation (blob);
 
     MordaxAudioProcessor restored;
-    restored.setStateInformation (blob.getData(), (int)blob.getSize());
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
 
     EXPECT_EQ (restored.uiHeight, 812);
     for (const auto* id : { "drive", "ir-mix", "ts-low", "ts-mid", "ts-high", "ts-air", "out-level", "ir-on" })
@@ -115,7 +115,7 @@ TEST (ProcessorState, RestoreCases)
     {
         MordaxAudioProcessor processor;
         processor.uiHeight = 900;
-        processor.setStateInformation (c.blob.getData(), (int)c.blob.getSize());
+        processor.setStateInformation (c.blob.getData(), (int) c.blob.getSize());
 
         EXPECT_EQ (processor.uiHeight, c.accepted ? c.uiHeight : 900) << c.name;
         EXPECT_FLOAT_EQ (valueOf (processor, "drive"), c.accepted ? 7.5f : 2.0f) << c.name;
@@ -126,7 +126,7 @@ TEST (ProcessorState, SavingAfterARestoreWritesOneCurrentHeight)
 {
     MordaxAudioProcessor processor;
     const auto restored = blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiHeight=\"640\"><PARAM id=\"drive\" value=\"7.5\"/></PARAMETERS>");
-    processor.setStateInformation (restored.getData(), (int)restored.getSize());
+    processor.setStateInformation (restored.getData(), (int) restored.getSize());
     processor.uiHeight = 820;
 
     juce::MemoryBlock blob;

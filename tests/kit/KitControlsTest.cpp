@@ -47,7 +47,7 @@ protected:
     {
         parent.setSize (width, height);
         parent.addAndMakeVisible (button);
-        button.setBoundsFloat (0.0f, 0.0f, (float)width, (float)height);
+        button.setBoundsFloat (0.0f, 0.0f, (float) width, (float) height);
         button.setEnabled (look.enabled);
         parent.setEnabled (look.parentEnabled);
         button.setState (look.state);
@@ -63,7 +63,7 @@ protected:
         EXPECT_EQ (countPixels (image, image.getBounds(), otherText), 0);
     }
 
-    juce::Colour plate (juce::Colour colour, int alpha) const { return backdrop.overlaidWith (colour.withAlpha ((juce::uint8)alpha)); }
+    juce::Colour plate (juce::Colour colour, int alpha) const { return backdrop.overlaidWith (colour.withAlpha ((juce::uint8) alpha)); }
 
     juce::SharedResourcePointer<OndrixColors> kitColors;
     const OndrixColors& colours = *kitColors;

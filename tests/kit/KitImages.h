@@ -92,13 +92,13 @@ inline juce::Range<int> captionColumns (const juce::String& text, const juce::Fo
     g.fillAll (plate);
     g.setColour (textColour);
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<float> (0.0f, 0.0f, (float)width, (float)height), juce::Justification::centred, true);
+    g.drawText (text, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), juce::Justification::centred, true);
     return inkColumns (image, plate.overlaidWith (textColour));
 }
 
 inline testing::AssertionResult sameColumns (juce::Range<int> actual, juce::Range<int> expected)
 {
-    if (!expected.isEmpty()
+    if (! expected.isEmpty()
         && std::abs (actual.getStart() - expected.getStart()) <= 1
         && std::abs (actual.getEnd() - expected.getEnd()) <= 1)
         return testing::AssertionSuccess();

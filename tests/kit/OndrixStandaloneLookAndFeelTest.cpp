@@ -19,7 +19,7 @@ protected:
     juce::Font buttonFont() const
     {
         auto font = kitFonts->regularSpaced10;
-        font.setHeight (0.55f * (float)buttonHeight);
+        font.setHeight (0.55f * (float) buttonHeight);
         return font;
     }
 
@@ -55,7 +55,7 @@ TEST_F (StandaloneLookAndFeelPainting, ButtonPlateShowsStateAndMutedInput)
 
     const auto& p = *kitColors;
     const auto overlay = [&p] (int alpha)
-    { return p.buttonNormal.overlaidWith (p.controlBackground.withAlpha ((juce::uint8)alpha)); };
+    { return p.buttonNormal.overlaidWith (p.controlBackground.withAlpha ((juce::uint8) alpha)); };
 
     const std::vector<Case> cases {
         { "mute off", "MUTE", true, false, false, false, overlay (0x1a), p.textPrimary, "MUTE" },
@@ -67,7 +67,7 @@ TEST_F (StandaloneLookAndFeelPainting, ButtonPlateShowsStateAndMutedInput)
         { "pressed", "Test", true, true, true, false, overlay (0xcc), p.textPrimary, "TEST" },
         { "toggled on", "midi", true, false, false, true, overlay (0xcc), p.textPrimary, "MIDI" },
         { "disabled, hovered", "reset", false, true, false, false,
-          p.buttonDisabled.overlaidWith (p.controlBackground.withAlpha ((juce::uint8)0x66)), p.textDisabled, "RESET" },
+          p.buttonDisabled.overlaidWith (p.controlBackground.withAlpha ((juce::uint8) 0x66)), p.textDisabled, "RESET" },
     };
 
     for (const auto& c : cases)
@@ -76,7 +76,7 @@ TEST_F (StandaloneLookAndFeelPainting, ButtonPlateShowsStateAndMutedInput)
         auto image = blank (buttonWidth, buttonHeight);
         {
             juce::Graphics g (image);
-            lookAndFeel.drawButton (g, (float)buttonWidth, (float)buttonHeight, c.text, c.enabled, c.highlighted, c.down, c.toggled);
+            lookAndFeel.drawButton (g, (float) buttonWidth, (float) buttonHeight, c.text, c.enabled, c.highlighted, c.down, c.toggled);
         }
 
         expectPlateWithCaption (image, c.plate, c.textColour, c.caption);
@@ -93,7 +93,7 @@ TEST_F (StandaloneLookAndFeelPainting, ButtonsAreCaptionedByTheirNameWithoutTick
     apply.setSize (buttonWidth, buttonHeight);
 
     expectPlateWithCaption (paint (apply),
-                            kitColors->buttonNormal.overlaidWith (kitColors->controlBackground.withAlpha ((juce::uint8)0x1a)),
+                            kitColors->buttonNormal.overlaidWith (kitColors->controlBackground.withAlpha ((juce::uint8) 0x1a)),
                             kitColors->textPrimary,
                             "APPLY");
 
@@ -159,7 +159,7 @@ TEST_F (StandaloneLookAndFeelPainting, MenuItemShowsHighlightAndCategoryChevron)
     };
 
     const auto& p = *kitColors;
-    const auto dimmed = p.textPrimary.withAlpha ((juce::uint8)0xa6);
+    const auto dimmed = p.textPrimary.withAlpha ((juce::uint8) 0xa6);
     const std::vector<Case> cases {
         { "plain", "Default Rig", false, false, p.panelBackground, dimmed, "Default Rig", false },
         { "highlighted", "Default Rig", true, false, p.controlBackground, p.textPrimary, "Default Rig", false },
@@ -174,7 +174,7 @@ TEST_F (StandaloneLookAndFeelPainting, MenuItemShowsHighlightAndCategoryChevron)
     const juce::Rectangle<int> chevronArea { 188, 9, 10, 12 };
 
     auto font = kitFonts->regular;
-    font.setHeight (0.5f * (float)height);
+    font.setHeight (0.5f * (float) height);
 
     for (const auto& c : cases)
     {

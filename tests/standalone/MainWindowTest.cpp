@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P (
                      PositionCase { "OnlyX", juce::var (120), juce::var(), false },
                      PositionCase { "YAtTheUnsetMarker", juce::var (120), juce::var (-100), false },
                      PositionCase { "BothStored", juce::var (120), juce::var (80), true }),
-    [] (const testing::TestParamInfo<PositionCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<PositionCase>& info)
+    { return std::string (info.param.name); });
 
 TEST_F (MainWindow, DestructionStoresPositionDeviceSetupAndMuteFlag)
 {

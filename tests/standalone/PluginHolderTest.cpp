@@ -19,7 +19,9 @@ class FakeDevice : public juce::AudioIODevice
 {
 public:
     FakeDevice (int inputs, int bufferSize)
-        : juce::AudioIODevice ("Fake", "Fake"), numInputs (inputs), blockSize (bufferSize)
+        : juce::AudioIODevice ("Fake", "Fake")
+        , numInputs (inputs)
+        , blockSize (bufferSize)
     {
     }
 
@@ -29,10 +31,10 @@ public:
     juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
     int getDefaultBufferSize() override { return blockSize; }
     juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
+    void close() override { }
     bool isOpen() override { return true; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
+    void start (juce::AudioIODeviceCallback*) override { }
+    void stop() override { }
     bool isPlaying() override { return true; }
     juce::String getLastError() override { return {}; }
     int getCurrentBufferSizeSamples() override { return blockSize; }
@@ -88,8 +90,8 @@ public:
     }
 
     const juce::String getName() const override { return "Recorder"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
+    void prepareToPlay (double, int) override { }
+    void releaseResources() override { }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -97,11 +99,11 @@ public:
     bool hasEditor() const override { return false; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
+    void setCurrentProgram (int) override { }
     const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void changeProgramName (int, const juce::String&) override { }
+    void getStateInformation (juce::MemoryBlock&) override { }
+    void setStateInformation (const void*, int) override { }
 
     float loudestInput = -1.0f;
     int inputChannelsSeen = 0;
@@ -113,7 +115,8 @@ class DeviceBlocks
 {
 public:
     explicit DeviceBlocks (int blockSize)
-        : input (2, blockSize), output (2, blockSize)
+        : input (2, blockSize)
+        , output (2, blockSize)
     {
         for (auto channel = 0; channel < 2; ++channel)
             juce::FloatVectorOperations::fill (input.getWritePointer (channel), 0.5f, blockSize);
