@@ -2,6 +2,9 @@
 
 #include <MordyxImpulses.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const auto inputGain = juce::Decibels::decibelsToGain (12.0f);
@@ -47,8 +50,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout MordaxAudioProcessor::create
 void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     spec.sampleRate = sampleRate;
-    spec.maximumBlockSize = (juce::uint32) juce::jmax (0, samplesPerBlock);
+    spec.maximumBlockSize = (juce::uint32) juce::jmax (1, samplesPerBlock);
     spec.numChannels = (juce::uint32) juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels());
+
+    // Sized for the largest block now, so that the audio thread never has to.
+    workBuffer.setSize (juce::jmax (1, getTotalNumInputChannels()), (int) spec.maximumBlockSize, false, true, true);
 
     // Two second-order stages in series: a fourth-order high-pass at 300 Hz.
     for (auto* stage : { &inputHighPass1, &inputHighPass2 })
@@ -94,6 +100,25 @@ void MordaxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (ins <= 0 || outs <= 0 || numSamples == 0)
         return;
 
+    // Some devices (JACK among them) change their block size without preparing
+    // again. Every stage was prepared for at most spec.maximumBlockSize, so a
+    // longer block runs as several, exactly as if it had come in pieces.
+    const auto chunkSize = (int) spec.maximumBlockSize;
+
+    for (auto start = 0; start < numSamples; start += chunkSize)
+    {
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(),
+                                        buffer.getNumChannels(),
+                                        start,
+                                        juce::jmin (chunkSize, numSamples - start));
+        processChunk (chunk, ins, outs);
+    }
+}
+
+void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int ins, int outs)
+{
+    const auto numSamples = buffer.getNumSamples();
+
     for (auto channel = ins; channel < outs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
@@ -105,6 +130,18 @@ void MordaxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (workBuffer.getNumChannels() >= 2 && buffer.getNumChannels() >= 2)
         workBuffer.copyFrom (1, 0, buffer, 1, 0, numSamples);
+
+    // A NaN or an infinity would stay in every filter's memory and silence the
+    // amp for good; such a sample is played as silence instead.
+    if (! workBuffer.hasBeenCleared())
+        for (auto channel = 0; channel < workBuffer.getNumChannels(); ++channel)
+        {
+            auto* samples = workBuffer.getWritePointer (channel);
+            std::replace_if (
+                samples, samples + numSamples, [] (float x)
+                { return ! std::isfinite (x); },
+                0.0f);
+        }
 
     juce::dsp::AudioBlock<float> block (workBuffer);
     const juce::dsp::ProcessContextReplacing<float> context (block);
@@ -183,6 +220,26 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
+
+    // Stored values reach the audio thread as they are, and a NaN there would
+    // silence the amp for good: a value that is not a number is dropped, which
+    // leaves its parameter at the default, and one outside its range is
+    // brought to the nearest end. Values this processor saved are untouched.
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (param->getStringAttribute ("id")));
+
+        if (parameter == nullptr || ! param->hasAttribute ("value"))
+            continue;
+
+        const auto value = (float) param->getDoubleAttribute ("value");
+        const auto& range = parameter->getNormalisableRange();
+
+        if (std::isnan (value))
+            param->removeAttribute ("value");
+        else if (const auto limited = juce::jlimit (range.start, range.end, value); limited != value)
+            param->setAttribute ("value", limited);
+    }
 
     uiHeight = xml->hasAttribute ("uiHeight") ? xml->getStringAttribute ("uiHeight").getIntValue() : 750;
     parameters.replaceState (juce::ValueTree::fromXml (*xml));

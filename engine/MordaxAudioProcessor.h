@@ -34,6 +34,8 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    void processChunk (juce::AudioBuffer<float>& buffer, int ins, int outs);
+
     juce::WavAudioFormat wavFormat;
     FilterBank inputHighPass1;
     FilterBank inputHighPass2;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -161,16 +162,72 @@ protected:
 
 TEST_F (PluginHolder, FirstStartIsMutedAtDefaultsWithAStandaloneProcessor)
 {
-    auto holder = makeHolder();
-    runMessageLoopFor (20);
+    {
+        auto holder = makeHolder();
+        runMessageLoopFor (20);
 
-    EXPECT_TRUE ((bool) holder->shouldMuteInput.getValue());
-    EXPECT_TRUE (holder->muteInput.load());
-    EXPECT_TRUE (holder->processorHasPotentialFeedbackLoop);
-    EXPECT_EQ (holder->processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
-    EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 2.0f);
-    EXPECT_EQ (holder->processor->getSampleRate(), 44100.0);
-    EXPECT_EQ (holder->processor->getBlockSize(), 512);
+        EXPECT_TRUE ((bool) holder->shouldMuteInput.getValue());
+        EXPECT_TRUE (holder->processorHasPotentialFeedbackLoop);
+        EXPECT_EQ (holder->processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+        EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 2.0f);
+        EXPECT_EQ (holder->processor->getSampleRate(), 44100.0);
+        EXPECT_EQ (holder->processor->getBlockSize(), 512);
+
+        // Muted where it counts: a loud input at the device reaches the amp
+        // as silence, so nothing at all comes out.
+        holder->deviceManager.closeAudioDevice();
+        FakeDevice device (2, 256);
+        holder->audioDeviceAboutToStart (&device);
+        DeviceBlocks blocks (256);
+
+        for (auto block = 0; block < 8; ++block)
+        {
+            blocks.run (*holder);
+            EXPECT_EQ (blocks.outputLevel(), 0.0f) << "block " << block;
+        }
+
+        holder->audioDeviceStopped();
+    }
+
+    EXPECT_TRUE (settings.reopen().getBoolValue ("shouldMuteInput", false));
+}
+
+TEST_F (PluginHolder, AmpPlaysDeviceBlocksLongerThanAnnounced)
+{
+    // JACK changes its block size without restarting the device: the amp,
+    // prepared for 64 samples, is handed 1024 at a time.
+    auto holder = makeHolder();
+    holder->deviceManager.closeAudioDevice();
+    FakeDevice device (2, 64);
+    holder->audioDeviceAboutToStart (&device);
+
+    juce::AudioBuffer<float> input (2, 1024), output (2, 1024);
+    for (auto channel = 0; channel < 2; ++channel)
+        for (auto i = 0; i < 1024; ++i)
+            input.setSample (channel, i, 0.3f * std::sin (0.0144f * (float) i));
+
+    for (const auto muted : { true, false })
+    {
+        holder->shouldMuteInput = muted;
+        runMessageLoopFor (20);
+
+        for (auto block = 0; block < 20; ++block)
+        {
+            output.clear();
+            holder->audioDeviceIOCallbackWithContext (input.getArrayOfReadPointers(), 2, output.getArrayOfWritePointers(), 2, 1024, {});
+
+            for (auto channel = 0; channel < 2; ++channel)
+                for (auto i = 0; i < 1024; ++i)
+                    ASSERT_TRUE (std::isfinite (output.getSample (channel, i))) << "block " << block;
+        }
+
+        if (muted)
+            EXPECT_EQ (output.getMagnitude (0, 1024), 0.0f);
+        else
+            EXPECT_GT (output.getMagnitude (0, 1024), 0.01f);
+    }
+
+    holder->audioDeviceStopped();
 }
 
 TEST_F (PluginHolder, StateDeviceSetupAndMuteSurviveARestart)
