@@ -28,11 +28,18 @@ public:
 protected:
     void loadImpulseResponse();
 
+    // The rate the embedded responses were recorded at. Every blend is also
+    // built from the responses as recorded, in referenceImpulseResponse, and
+    // the engine's response is scaled as that one would be: at every rate the
+    // amp keeps the gain and the sound it has at this one.
+    static constexpr double referenceSampleRate = 44100.0;
+
     juce::dsp::Convolution convolution;
     bool needsReload = false;
     bool isStereo = false;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> impulseResponse { 1, 1024 };
+    juce::AudioBuffer<float> referenceImpulseResponse { 1, 1024 };
 
 private:
     juce::dsp::ProcessSpec preparedSpec { 44100.0, 0, 0 };

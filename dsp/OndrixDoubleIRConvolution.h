@@ -15,4 +15,10 @@ public:
     OndrixBuffer irA { 1, 1024 };
     OndrixBuffer irB { 1, 1024 };
     float mix = 0.1f;
+
+private:
+    static juce::AudioBuffer<float> blend (const OndrixBuffer& a, const OndrixBuffer& b, float mix);
+
+    OndrixBuffer referenceA { 1, 1024 };
+    OndrixBuffer referenceB { 1, 1024 };
 };

@@ -7,6 +7,9 @@ OndrixTripleIRConvolution::OndrixTripleIRConvolution()
     irA.clear();
     irB.clear();
     irC.clear();
+    referenceA.clear();
+    referenceB.clear();
+    referenceC.clear();
 }
 
 void OndrixTripleIRConvolution::setIRs (const void* dataA,
@@ -20,6 +23,9 @@ void OndrixTripleIRConvolution::setIRs (const void* dataA,
     loadDataToBuffer (dataA, sizeA, irA, sampleRate, format);
     loadDataToBuffer (dataB, sizeB, irB, sampleRate, format);
     loadDataToBuffer (dataC, sizeC, irC, sampleRate, format);
+    loadDataToBuffer (dataA, sizeA, referenceA, referenceSampleRate, format);
+    loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
+    loadDataToBuffer (dataC, sizeC, referenceC, referenceSampleRate, format);
     setNewMixedImpulseResponseBuffer();
     loadImpulseResponse();
 }
@@ -38,10 +44,16 @@ OndrixTripleIRConvolution::Gains OndrixTripleIRConvolution::gainsFor (float m)
 void OndrixTripleIRConvolution::setNewMixedImpulseResponseBuffer()
 {
     const auto gains = gainsFor (mix);
+    impulseResponse = blend (irA, irB, irC, gains);
+    referenceImpulseResponse = blend (referenceA, referenceB, referenceC, gains);
+    needsReload = true;
+}
 
-    juce::AudioBuffer<float> a (irA);
-    juce::AudioBuffer<float> b (irB);
-    juce::AudioBuffer<float> c (irC);
+juce::AudioBuffer<float> OndrixTripleIRConvolution::blend (const OndrixBuffer& first, const OndrixBuffer& second, const OndrixBuffer& third, Gains gains)
+{
+    juce::AudioBuffer<float> a (first);
+    juce::AudioBuffer<float> b (second);
+    juce::AudioBuffer<float> c (third);
     a.applyGain (gains.a);
     b.applyGain (gains.b);
     c.applyGain (gains.c);
@@ -49,7 +61,5 @@ void OndrixTripleIRConvolution::setNewMixedImpulseResponseBuffer()
     const auto length = juce::jmin (a.getNumSamples(), b.getNumSamples(), c.getNumSamples());
     a.addFrom (0, 0, b, 0, 0, length);
     a.addFrom (0, 0, c, 0, 0, length);
-
-    impulseResponse = std::move (a);
-    needsReload = true;
+    return a;
 }

@@ -2,7 +2,11 @@
 #include "dsp/OndrixTripleIRConvolution.h"
 #include "dsp/TestWav.h"
 
+#include <MordyxImpulses.h>
 #include <gtest/gtest.h>
+
+#include <complex>
+#include <memory>
 
 namespace
 {
@@ -133,4 +137,76 @@ TEST (OndrixConvolution, TwoMixChangesBeforeABlockLoadOnlyTheLast)
     ASSERT_GT (tapA, 0.0f);
     EXPECT_NEAR (tapB / tapA, 0.8f / 0.2f, 1.0e-3f);
     EXPECT_NEAR (buffer.getSample (0, 10), 0.0f, 1.0e-6f);
+}
+
+TEST (OndrixConvolution, ScalesTheBlendAsItsRecordedOriginalAtEveryRate)
+{
+    // The cabinet pair at the rate it was recorded at, and resampled to three
+    // others. At the recorded rate the engine must play exactly what JUCE's
+    // own normalisation gives; elsewhere the response keeps the recorded
+    // one's gain for a low note.
+    juce::WavAudioFormat format;
+    const auto pairAt = [&format] (double sampleRate)
+    {
+        auto convolution = std::make_unique<OndrixDoubleIRConvolution>();
+        convolution->prepare ({ sampleRate, 256, 1 });
+        convolution->setIRs (MordyxImpulses::cabinetIrA_wav, (size_t) MordyxImpulses::cabinetIrA_wavSize,
+                             MordyxImpulses::cabinetIrB_wav, (size_t) MordyxImpulses::cabinetIrB_wavSize, format);
+        convolution->mix = 0.3f;
+        convolution->setNewMixedImpulseResponseBuffer();
+        convolution->finishLoading();
+        return convolution;
+    };
+
+    const auto responseOf = [] (OndrixConvolution& convolution, int length)
+    {
+        juce::AudioBuffer<float> impulse (1, length);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+
+        for (auto start = 0; start < length; start += 256)
+        {
+            juce::dsp::AudioBlock<float> block (impulse.getArrayOfWritePointers(), 1, (size_t) start, (size_t) juce::jmin (256, length - start));
+            convolution.processSafe (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+
+        return impulse;
+    };
+
+    const auto recorded = pairAt (44100.0);
+    const auto recordedResponse = responseOf (*recorded, 12288);
+
+    juce::dsp::Convolution plain;
+    plain.loadImpulseResponse (juce::AudioBuffer<float> (recorded->getImpulseResponse()), 44100.0,
+                               juce::dsp::Convolution::Stereo::no, juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::yes);
+    plain.prepare ({ 44100.0, 256, 1 });
+    juce::AudioBuffer<float> plainResponse (1, 12288);
+    plainResponse.clear();
+    plainResponse.setSample (0, 0, 1.0f);
+    for (auto start = 0; start < 12288; start += 256)
+    {
+        juce::dsp::AudioBlock<float> block (plainResponse.getArrayOfWritePointers(), 1, (size_t) start, 256);
+        plain.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    for (auto i = 0; i < 12288; ++i)
+        ASSERT_EQ (recordedResponse.getSample (0, i), plainResponse.getSample (0, i)) << "tap " << i;
+
+    const auto gainAt220Hz = [] (const juce::AudioBuffer<float>& response, double sampleRate)
+    {
+        std::complex<double> sum;
+        for (auto i = 0; i < response.getNumSamples(); ++i)
+            sum += (double) response.getSample (0, i) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * 220.0 * i / sampleRate);
+        return std::abs (sum);
+    };
+
+    const auto recordedGain = gainAt220Hz (recordedResponse, 44100.0);
+    ASSERT_GT (recordedGain, 0.01);
+
+    for (const auto sampleRate : { 22050.0, 96000.0, 192000.0 })
+    {
+        const auto resampled = pairAt (sampleRate);
+        const auto length = (int) (12288 * sampleRate / 44100.0);
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (gainAt220Hz (responseOf (*resampled, length), sampleRate) / recordedGain), 0.0, 0.2) << sampleRate;
+    }
 }
