@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the application need;
-# packages that are already present are skipped.
+# Installs the Debian packages the build, the tests and the application need,
+# and any further packages named as arguments; packages that are already
+# present are skipped.
 set -euo pipefail
 
 packages=(
@@ -8,7 +9,8 @@ packages=(
     juce-modules-source libjack-jackd2-dev libasound2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libbenchmark-dev libfftw3-dev
-    xvfb xauth jackd2
+    xvfb xauth jackd2 openbox xdotool
+    "$@"
 )
 
 missing=()
