@@ -34,12 +34,16 @@ void OndrixStandaloneFilterApp::initialise (const String&)
     mainWindow.reset (createWindow());
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setVisible (true);
+
+    quitSignals = std::make_unique<QuitSignalWatcher> ([this]
+                                                       { systemRequestedQuit(); });
 }
 
 void OndrixStandaloneFilterApp::shutdown()
 {
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
+    quitSignals = nullptr;
 }
 
 void OndrixStandaloneFilterApp::anotherInstanceStarted (const String&) { }

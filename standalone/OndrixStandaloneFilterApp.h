@@ -1,6 +1,7 @@
 #pragma once
 
 #include "standalone/OndrixStandaloneFilterWindow.h"
+#include "standalone/QuitSignalWatcher.h"
 
 namespace juce
 {
@@ -30,6 +31,8 @@ protected:
     std::unique_ptr<OndrixStandaloneFilterWindow> mainWindow;
 
 private:
+    std::unique_ptr<QuitSignalWatcher> quitSignals;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrixStandaloneFilterApp)
 };
 
