@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 struct Result
@@ -66,6 +70,17 @@ protected:
         juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
         reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
         return buffer;
+    }
+
+    // Every file and folder below, hidden ones included (JUCE's temporary
+    // files start with a dot).
+    static std::vector<std::string> filesIn (const juce::File& root)
+    {
+        std::vector<std::string> names;
+        for (const auto& file : root.findChildFiles (juce::File::findFilesAndDirectories, true))
+            names.push_back (file.getRelativePathFrom (root).toStdString());
+        std::sort (names.begin(), names.end());
+        return names;
     }
 
     juce::File folder, input, output;
@@ -167,6 +182,7 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
     {
         output.replaceWithText (previous);
         const auto inputBefore = input.loadFileAsString();
+        const auto filesBefore = filesIn (folder);
 
         const auto result = runRenderer (c.arguments);
 
@@ -176,6 +192,6 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         EXPECT_FALSE (result.output.trim().containsChar ('\n')) << c.name << ": " << result.output;
         EXPECT_EQ (output.loadFileAsString(), previous) << c.name;
         EXPECT_EQ (input.loadFileAsString(), inputBefore) << c.name;
-        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.tmp").size(), 0) << c.name;
+        EXPECT_EQ (filesIn (folder), filesBefore) << c.name << ": a file was left behind";
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 TEST (OndrixDistortion, ShapingCurveAtItsKneesAndLimits)
 {
     struct Case
@@ -42,10 +44,69 @@ TEST (OndrixDistortion, ShapingCurveAtItsKneesAndLimits)
 
 TEST (OndrixDistortion, PositiveKneeUsesTheSinglePrecisionDivisor)
 {
-    // t * t / d with d = 2 * (0.9f - 1.1f) in float, which is not -0.4.
-    const auto t = 1.05f - 0.9f;
-    const auto expected = t * t / (2.0f * (0.9f - 1.1f)) + t + 0.9f;
-    EXPECT_EQ (OndrixDistortion::shape (1.05f), expected);
+    // t * t / d with d = 2 * (0.9f - 1.1f) in float, -0.4000001, not -0.4.
+    // The two divisors round to different results only at some inputs; these
+    // are such inputs.
+    volatile auto lower = 0.9f, upper = 1.1f;
+    const auto singlePrecision = 2.0f * (lower - upper);
+
+    for (const auto x : { 0.902764261f, 0.903609633f, 0.904207408f })
+    {
+        const auto t = x - 0.9f;
+        const auto expected = t * t / singlePrecision + t + 0.9f;
+        ASSERT_NE (expected, t * t / -0.4f + t + 0.9f) << "x = " << x << " cannot tell the divisors apart";
+        EXPECT_EQ (OndrixDistortion::shape (x), expected) << "x = " << x;
+    }
+}
+
+TEST (OndrixDistortion, GainAheadOfTheShaperFollowsTheDrive)
+{
+    // With a straight line in place of the curve the preamp is linear, so the
+    // gain ahead of the shaper is the ratio of its output to that of the same
+    // preamp with a gain of one there: (drive + 1) x 750.
+    struct Case
+    {
+        float drive;
+        float gain;
+    };
+
+    const Case cases[] { { 0.0f, 750.0f }, { 2.0f, 2250.0f }, { 20.0f, 15750.0f } };
+    const auto straight = [] (float x)
+    { return x; };
+
+    for (const auto& c : cases)
+    {
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+
+        for (auto unity : { false, true })
+        {
+            MordaxPreamp preamp;
+            preamp.initialise ({ 48000.0, 256, 2 });
+            preamp.setGain (c.drive);
+            preamp.finishLoading();
+            preamp.shaper = straight;
+
+            if (unity)
+                preamp.preGain = 1.0f / (c.drive + 1.0f);
+
+            auto& buffer = outputs[unity ? 1 : 0];
+            buffer.setSize (2, 256);
+            buffer.clear();
+            buffer.setSample (0, 3, 1.0e-3f);
+            buffer.setSample (1, 40, -2.0e-3f);
+            juce::dsp::AudioBlock<float> block (buffer);
+            preamp.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+
+        const auto& staged = outputs[0];
+        const auto& unity = outputs[1];
+        ASSERT_GT (unity.getMagnitude (0, 256), 1.0e-6f);
+
+        for (auto channel = 0; channel < 2; ++channel)
+            for (auto i = 0; i < 256; ++i)
+                ASSERT_NEAR (staged.getSample (channel, i), c.gain * unity.getSample (channel, i), 1.0e-3f * staged.getMagnitude (0, 256))
+                    << "drive " << c.drive << ", channel " << channel << ", sample " << i;
+    }
 }
 
 TEST (MordaxPreamp, DriveSetsTheBlendPositionOfBothColourings)
