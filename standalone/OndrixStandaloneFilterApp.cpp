@@ -31,12 +31,13 @@ bool OndrixStandaloneFilterApp::moreThanOneInstanceAllowed() { return false; }
 
 void OndrixStandaloneFilterApp::initialise (const String&)
 {
+    // Before the window shows, so that no quit signal can slip in between.
+    quitSignals = std::make_unique<QuitSignalWatcher> ([this]
+                                                       { systemRequestedQuit(); });
+
     mainWindow.reset (createWindow());
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setVisible (true);
-
-    quitSignals = std::make_unique<QuitSignalWatcher> ([this]
-                                                       { systemRequestedQuit(); });
 }
 
 void OndrixStandaloneFilterApp::shutdown()

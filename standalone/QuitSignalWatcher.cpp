@@ -1,75 +1,57 @@
 #include "standalone/QuitSignalWatcher.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
-
-namespace
-{
-// The handler may only do async-signal-safe work: it writes one byte into a
-// pipe whose other end the message loop watches.
-volatile std::sig_atomic_t signalPipe = -1;
-
-void wakeMessageThread (int)
-{
-    const auto savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write (signalPipe, &byte, 1);
-    errno = savedErrno;
-}
-} // namespace
 
 QuitSignalWatcher::QuitSignalWatcher (std::function<void()> onQuitRequested)
     : onQuit (std::move (onQuitRequested))
 {
-    int ends[2];
+    sigemptyset (&signals);
 
-    if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+    for (const auto signal : watchedSignals)
+        sigaddset (&signals, signal);
 
-    readEnd = ends[0];
-    writeEnd = ends[1];
-    signalPipe = writeEnd;
+    // Blocked on this thread, every thread started from here on inherits the
+    // block: a signal then never lands on the audio device's threads, where
+    // it would break off a wait (JACK's client takes that as a failure), but
+    // stays pending until the message loop reads it here.
+    pthread_sigmask (SIG_BLOCK, &signals, nullptr);
+    descriptor = signalfd (-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
 
-    juce::LinuxEventLoop::registerFdCallback (
-        readEnd, [this] (int)
-        { drainPipe(); },
-        POLLIN);
-
-    struct sigaction action
-    {
-    };
-    action.sa_handler = wakeMessageThread;
-    sigemptyset (&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-
-    for (size_t i = 0; i < std::size (watchedSignals); ++i)
-        sigaction (watchedSignals[i], &action, &previousActions[i]);
+    if (descriptor >= 0)
+        juce::LinuxEventLoop::registerFdCallback (
+            descriptor, [this] (int)
+            { readSignals(); },
+            POLLIN);
 }
 
 QuitSignalWatcher::~QuitSignalWatcher()
 {
-    if (readEnd < 0)
-        return;
-
-    for (size_t i = 0; i < std::size (watchedSignals); ++i)
-        sigaction (watchedSignals[i], &previousActions[i], nullptr);
-
-    juce::LinuxEventLoop::unregisterFdCallback (readEnd);
-    signalPipe = -1;
-    ::close (readEnd);
-    ::close (writeEnd);
-}
-
-void QuitSignalWatcher::drainPipe()
-{
-    char bytes[16];
-
-    while (::read (readEnd, bytes, sizeof (bytes)) > 0)
+    if (descriptor >= 0)
     {
+        juce::LinuxEventLoop::unregisterFdCallback (descriptor);
+        close (descriptor);
     }
 
+    pthread_sigmask (SIG_UNBLOCK, &signals, nullptr);
+}
+
+void QuitSignalWatcher::readSignals()
+{
+    signalfd_siginfo received {};
+    auto any = false;
+
+    while (read (descriptor, &received, sizeof (received)) == (ssize_t) sizeof (received))
+        any = true;
+
+    if (! any)
+        return;
+
+    for (const auto signal : watchedSignals)
+        std::signal (signal, SIG_DFL);
+
+    pthread_sigmask (SIG_UNBLOCK, &signals, nullptr);
     onQuit();
 }

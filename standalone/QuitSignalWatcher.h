@@ -4,13 +4,13 @@
 
 #include <csignal>
 #include <functional>
-#include <iterator>
 
 // Turns the signals that ask a process to end (Ctrl-C in a terminal, a
 // desktop logout, a closed terminal) into an ordinary quit on the message
 // thread, so that everything is stored as when the window is closed. A second
-// signal of the same kind ends the process the usual way, in case the quit
-// itself hangs.
+// signal ends the process the usual way, in case the quit itself hangs.
+//
+// Create it on the message thread before any other thread starts.
 class QuitSignalWatcher
 {
 public:
@@ -20,12 +20,11 @@ public:
     static constexpr int watchedSignals[] { SIGINT, SIGTERM, SIGHUP };
 
 private:
-    void drainPipe();
+    void readSignals();
 
     std::function<void()> onQuit;
-    int readEnd = -1;
-    int writeEnd = -1;
-    struct sigaction previousActions[std::size (watchedSignals)] {};
+    sigset_t signals {};
+    int descriptor = -1;
 
     JUCE_DECLARE_NON_COPYABLE (QuitSignalWatcher)
 };
