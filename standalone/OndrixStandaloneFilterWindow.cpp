@@ -66,8 +66,18 @@ OndrixStandaloneFilterWindow::~OndrixStandaloneFilterWindow()
 {
     if (auto* settings = pluginHolder->getSettings())
     {
-        settings->setValue ("windowX", getX());
-        settings->setValue ("windowY", getY());
+        // The position of the outer frame, title bar included: that is where
+        // a window manager puts a new window asked to open at a position, so
+        // the window opens where it was left instead of one title bar lower
+        // at every launch. Without a window manager the frame is empty.
+        BorderSize<int> frame;
+
+        if (auto* peer = getPeer())
+            if (const auto frameSize = peer->getFrameSizeIfPresent())
+                frame = *frameSize;
+
+        settings->setValue ("windowX", getX() - frame.getLeft());
+        settings->setValue ("windowY", getY() - frame.getTop());
     }
 
     pluginHolder->setPlayerProcessor (nullptr);
