@@ -106,3 +106,8 @@ void ChildProcess::terminate()
         waitForExit (3000);
     }
 }
+
+bool ChildProcess::sendSignal (int signal)
+{
+    return isRunning() && kill (pid, signal) == 0;
+}

@@ -24,6 +24,9 @@ public:
 
     void terminate();
 
+    // Sends a signal to the process alone, not to what it started.
+    bool sendSignal (int signal);
+
     ChildProcess (const ChildProcess&) = delete;
     ChildProcess& operator= (const ChildProcess&) = delete;
 

@@ -45,6 +45,16 @@ bool JackLoopbackClient::connectReturnFrom (const std::string& outputPort)
     return jack_connect (client, outputPort.c_str(), jack_port_name (returned)) == 0;
 }
 
+bool JackLoopbackClient::setServerBufferSize (int frames)
+{
+    return jack_set_buffer_size (client, (jack_nframes_t) frames) == 0;
+}
+
+int JackLoopbackClient::serverBufferSize() const
+{
+    return (int) jack_get_buffer_size (client);
+}
+
 double JackLoopbackClient::returnedPower() const
 {
     const auto count = samples.load();

@@ -18,6 +18,10 @@ public:
     bool connectFeedTo (const std::string& inputPort);
     bool connectReturnFrom (const std::string& outputPort);
 
+    // Asks the server for another block size, as jack_bufsize does.
+    bool setServerBufferSize (int frames);
+    int serverBufferSize() const;
+
     // Mean square of everything returned since the last reset.
     double returnedPower() const;
     void resetMeasurement();

@@ -14,18 +14,18 @@ X11WindowCloser::~X11WindowCloser()
         XCloseDisplay (static_cast<Display*> (display));
 }
 
-unsigned long X11WindowCloser::findWindow (const std::string& title) const
+namespace
 {
-    auto* connection = static_cast<Display*> (display);
-    if (connection == nullptr)
-        return 0;
-
+// Depth first, because a window manager puts each client window inside a
+// frame of its own.
+Window findNamed (Display* connection, Window parentWindow, const std::string& title)
+{
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    unsigned long found = 0;
+    Window found = 0;
 
-    if (XQueryTree (connection, DefaultRootWindow (connection), &root, &parent, &children, &count) == 0)
+    if (XQueryTree (connection, parentWindow, &root, &parent, &children, &count) == 0)
         return 0;
 
     for (unsigned int i = 0; i < count && found == 0; ++i)
@@ -37,12 +37,41 @@ unsigned long X11WindowCloser::findWindow (const std::string& title) const
                 found = children[i];
             XFree (name.value);
         }
+
+        if (found == 0)
+            found = findNamed (connection, children[i], title);
     }
 
     if (children != nullptr)
         XFree (children);
 
     return found;
+}
+} // namespace
+
+unsigned long X11WindowCloser::findWindow (const std::string& title) const
+{
+    auto* connection = static_cast<Display*> (display);
+    return connection != nullptr ? findNamed (connection, DefaultRootWindow (connection), title) : 0;
+}
+
+bool X11WindowCloser::windowManagerRunning() const
+{
+    auto* connection = static_cast<Display*> (display);
+    return connection != nullptr && XGetSelectionOwner (connection, XInternAtom (connection, "WM_S0", False)) != None;
+}
+
+std::optional<std::pair<int, int>> X11WindowCloser::screenPosition (const std::string& title) const
+{
+    auto* connection = static_cast<Display*> (display);
+    const auto window = findWindow (title);
+    int x = 0, y = 0;
+    Window child = 0;
+
+    if (window == 0 || ! XTranslateCoordinates (connection, window, DefaultRootWindow (connection), 0, 0, &x, &y, &child))
+        return std::nullopt;
+
+    return std::pair { x, y };
 }
 
 bool X11WindowCloser::windowExists (const std::string& title) const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
-// Asks a top-level window to close the way a window manager's close button
-// does: a WM_DELETE_WINDOW client message.
+// Finds top-level windows by title, with or without a window manager, and asks
+// one to close the way a window manager's close button does: a
+// WM_DELETE_WINDOW client message.
 class X11WindowCloser
 {
 public:
@@ -12,6 +15,12 @@ public:
 
     bool windowExists (const std::string& title) const;
     bool requestClose (const std::string& title) const;
+
+    // Whether a window manager has taken over the screen.
+    bool windowManagerRunning() const;
+
+    // Where the window's own area (inside any frame) is on the screen.
+    std::optional<std::pair<int, int>> screenPosition (const std::string& title) const;
 
     X11WindowCloser (const X11WindowCloser&) = delete;
     X11WindowCloser& operator= (const X11WindowCloser&) = delete;
