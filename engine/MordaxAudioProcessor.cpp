@@ -2,7 +2,6 @@
 
 #include <MordyxImpulses.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace
@@ -137,10 +136,10 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
         for (auto channel = 0; channel < workBuffer.getNumChannels(); ++channel)
         {
             auto* samples = workBuffer.getWritePointer (channel);
-            std::replace_if (
-                samples, samples + numSamples, [] (float x)
-                { return ! std::isfinite (x); },
-                0.0f);
+
+            for (auto i = 0; i < numSamples; ++i)
+                if (! std::isfinite (samples[i]))
+                    samples[i] = 0.0f;
         }
 
     juce::dsp::AudioBlock<float> block (workBuffer);
