@@ -234,7 +234,7 @@ TEST (ProcessorReliability, LoudnessDoesNotDependOnTheSampleRate)
     }
 }
 
-TEST (ProcessorReliability, RecoversFromNonFiniteInputWithinASecond)
+TEST (ProcessorReliability, NonFiniteInputNeverReachesTheOutput)
 {
     const struct
     {
@@ -252,22 +252,30 @@ TEST (ProcessorReliability, RecoversFromNonFiniteInputWithinASecond)
         constexpr auto rate = 48000.0;
 
         Chain chain (256, rate);
+        Chain reference (256, rate);
         chain.settle();
+        reference.settle();
 
         auto input = sine (2, (int) rate * 2, rate, 110.0f, 0.2f);
+        auto silenced = input;
 
         for (auto i = 1000; i < 1480; i += 3)
+        {
             input.setSample (i % 2, i, burst.value);
+            silenced.setSample (i % 2, i, 0.0f);
+        }
 
+        // Such a sample is played as silence: nothing that is not a number
+        // reaches the output, not even during the burst (a host's mix bus
+        // would carry it on to everything else), and no clipped junk either.
         const auto output = runInBlocks (chain.processor, input, { 256 });
+        const auto expected = runInBlocks (reference.processor, silenced, { 256 });
 
-        // One second after the burst the amp plays as if nothing had happened.
-        juce::AudioBuffer<float> lastSecond (2, (int) rate);
+        EXPECT_TRUE (isClean (output));
+
         for (auto channel = 0; channel < 2; ++channel)
-            lastSecond.copyFrom (channel, 0, output, channel, (int) rate, (int) rate);
-
-        EXPECT_TRUE (isClean (lastSecond));
-        EXPECT_GT (rmsDecibels (lastSecond, 0, (int) rate), -40.0);
+            for (auto i = 0; i < output.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << "channel " << channel << ", sample " << i;
     }
 }
 
