@@ -1,6 +1,6 @@
 #include "editor/SkullLogo.h"
 
-#include "ImageData.h"
+#include "MordyxImages.h"
 
 SkullLogo::SkullLogo()
 {
@@ -10,7 +10,7 @@ SkullLogo::SkullLogo()
 
     if (! image.isValid())
     {
-        image = juce::ImageFileFormat::loadFrom (ImageData::skull_png, (size_t) ImageData::skull_pngSize);
+        image = juce::ImageFileFormat::loadFrom (MordyxImages::skull_png, (size_t) MordyxImages::skull_pngSize);
         juce::ImageCache::addImageToCache (image, hash);
     }
 
