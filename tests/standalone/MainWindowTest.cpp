@@ -152,13 +152,15 @@ TEST_F (MainWindow, StripScalesWithTheEditorHeight)
     auto* editor = content.getEditor();
     ASSERT_NE (editor, nullptr);
 
-    editor->setSize (editor->getWidth(), 600);
+    // The editor keeps its shape: 325 wide is 601 high.
+    editor->setSize (325, 601);
     runMessageLoopFor (20);
 
+    ASSERT_EQ (editor->getHeight(), 601);
     EXPECT_EQ (content.getNotification().getHeight(), 24);
     EXPECT_EQ (content.getNotificationLabel().getHeight(), 20);
     EXPECT_FLOAT_EQ (content.getNotificationLabel().getFont().getHeight(), 14.0f);
-    EXPECT_EQ (content.getHeight(), 624);
+    EXPECT_EQ (content.getHeight(), 625);
 }
 
 TEST_F (MainWindow, NotificationStripPaintsMaroonOnlyWhileMuted)
