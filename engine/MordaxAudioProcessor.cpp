@@ -1,5 +1,7 @@
 #include "engine/MordaxAudioProcessor.h"
 
+#include "kit/OndrixPlainEditor.h"
+
 #include <MordyxImpulses.h>
 
 namespace
@@ -161,7 +163,9 @@ void MordaxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 juce::AudioProcessorEditor* MordaxAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    // The kit's furniture on a plain panel stands in until the product's own
+    // control panel exists: it gives the header buttons and the popups.
+    return new OndrixPlainEditor (*this, parameters, uiHeight);
 }
 
 void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
