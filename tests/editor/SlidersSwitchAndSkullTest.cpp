@@ -124,10 +124,10 @@ TEST (Skull, FillsItsSquareWithTheArtworkAndLetsClicksThrough)
     const auto image = paint (skull);
 
     // Bone in the middle of the brow, a dark eye socket, clear corners.
-    const auto brow = image.getPixelAt (175, 100);
+    const auto brow = image.getPixelAt (175, 75);
     EXPECT_GT (brow.getBrightness(), 0.8f);
     EXPECT_LT (brow.getSaturation(), 0.25f);
-    EXPECT_LT (image.getPixelAt (175 - 70, 160).getBrightness(), 0.3f);
+    EXPECT_LT (image.getPixelAt (115, 126).getBrightness(), 0.3f);
     EXPECT_TRUE (pixelIs (image, 2, 2, backdrop));
     EXPECT_TRUE (pixelIs (image, 347, 2, backdrop));
 
