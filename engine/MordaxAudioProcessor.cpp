@@ -1,6 +1,6 @@
 #include "engine/MordaxAudioProcessor.h"
 
-#include "kit/OndrixPlainEditor.h"
+#include "editor/MordaxAudioProcessorEditor.h"
 
 #include <MordyxImpulses.h>
 
@@ -163,9 +163,7 @@ void MordaxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 juce::AudioProcessorEditor* MordaxAudioProcessor::createEditor()
 {
-    // The kit's furniture on a plain panel stands in until the product's own
-    // control panel exists: it gives the header buttons and the popups.
-    return new OndrixPlainEditor (*this, parameters, uiHeight);
+    return new MordaxAudioProcessorEditor (*this);
 }
 
 void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
