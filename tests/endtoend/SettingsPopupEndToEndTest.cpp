@@ -1,0 +1,236 @@
+#include "ChildProcess.h"
+#include "JackLoopbackClient.h"
+#include "X11Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    return true;
+}
+
+void pause (int milliseconds)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+}
+
+std::string readFile (const fs::path& path)
+{
+    std::ifstream in (path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Where the user finds things in the portrait editor, which keeps a height
+// of 1.85 times its width; all in the editor's own pixels.
+struct EditorLayout
+{
+    explicit EditorLayout (int editorWidth)
+        : width ((float) editorWidth)
+        , height ((float) (int) (1.85f * (float) editorWidth))
+    {
+    }
+
+    int stripHeight() const { return (int) (height * 0.04f); }
+
+    // Right of "ABOUT" in the header row.
+    std::pair<int, int> settingsButton() const
+    {
+        const auto row = 0.03f * height;
+        const auto button = 0.85f * row;
+        const auto margin = 0.5f * (row - button);
+        return { (int) (margin + 4.55f * button), (int) (margin + 0.5f * button) };
+    }
+
+    // The toggle at the top of the settings popup, which is 0.9 of the
+    // editor's width and 0.45 of its height, centred.
+    std::pair<int, int> muteToggle() const
+    {
+        const auto unit = 1.35f * width;
+        const auto popupWidth = 0.9f * width;
+        const auto popupTop = 0.5f * height - 0.225f * height;
+        return { (int) (0.05f * width + 0.35f * popupWidth), (int) (popupTop + 0.02f * unit + 0.0225f * unit) };
+    }
+
+    // A spot of the veil well below the popup.
+    std::pair<int, int> veil() const { return { (int) (0.5f * width), (int) (0.9f * height) }; }
+
+    float width, height;
+};
+
+// A first start of the application, as a guitarist makes it: a window
+// manager on the display, a JACK server with the dummy driver that Mordyx is
+// set to use, nothing else stored, and an interface on the JACK graph that
+// plays a tone into Mordyx and listens to what comes back.
+class SettingsPopup : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = fs::temp_directory_path() / ("mordyx-popup-e2e-" + std::to_string (getpid()));
+        fs::remove_all (home);
+        fs::create_directories (home / ".Mordyx");
+        settingsFile = home / ".Mordyx" / "Mordyx.settings";
+
+        std::ofstream (settingsFile)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<PROPERTIES>\n"
+               "  <VALUE name=\"audioSetup\">\n"
+               "    <DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"system\""
+               " audioDeviceRate=\"48000\" audioDeviceBufferSize=\"256\"/>\n"
+               "  </VALUE>\n"
+               "</PROPERTIES>\n";
+
+        serverName = "mordyx-popup-e2e-" + std::to_string (getpid());
+        environment = { { "HOME", home.string() },
+                        { "JACK_DEFAULT_SERVER", serverName },
+                        { "JACK_NO_START_SERVER", "1" },
+                        { "JACK_NO_AUDIO_RESERVATION", "1" } };
+
+        windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox", "--sm-disable" },
+                                                        std::map<std::string, std::string> { { "HOME", home.string() } },
+                                                        (home / "openbox.log").string());
+        ASSERT_TRUE (waitUntil ([this]
+                                { return desktop.hasWindowManager(); },
+                                15000))
+            << "openbox did not come up\n"
+            << readFile (home / "openbox.log");
+
+        jack = std::make_unique<ChildProcess> (std::vector<std::string> { "jackd", "--no-realtime", "-n", serverName,
+                                                                          "-d", "dummy", "-r", "48000", "-p", "256" },
+                                               environment,
+                                               (home / "jackd.log").string());
+
+        ASSERT_TRUE (waitUntil ([this]
+                                {
+                                    loopback = std::make_unique<JackLoopbackClient> (serverName);
+                                    return loopback->isOpen(); },
+                                15000))
+            << readFile (home / "jackd.log");
+    }
+
+    void TearDown() override
+    {
+        app = nullptr;
+        loopback = nullptr;
+        jack = nullptr;
+        windowManager = nullptr;
+
+        // The application's output goes to the test log, where an assertion
+        // or a leak report fails the test.
+        std::cout << readFile (home / "mordyx.log") << std::endl;
+        fs::remove_all (home);
+    }
+
+    X11Desktop::Area window() const { return desktop.clientArea ("Mordyx"); }
+
+    bool click (std::pair<int, int> point, int stripHeight) const
+    {
+        return desktop.click ("Mordyx", point.first, point.second + stripHeight);
+    }
+
+    // Mean square of what comes back over half a second, once the sound of
+    // the last change has settled.
+    double returnedPowerNow() const
+    {
+        pause (1500);
+        loopback->resetMeasurement();
+        pause (500);
+        return loopback->returnedPower();
+    }
+
+    X11Desktop desktop;
+    fs::path home, settingsFile;
+    std::string serverName;
+    std::map<std::string, std::string> environment;
+    std::unique_ptr<ChildProcess> windowManager, jack, app;
+    std::unique_ptr<JackLoopbackClient> loopback;
+};
+} // namespace
+
+TEST_F (SettingsPopup, MuteToggleDrivesTheInputAndTheStripAndIsStored)
+{
+    app = std::make_unique<ChildProcess> (std::vector<std::string> { MORDYX_EXECUTABLE }, environment, (home / "mordyx.log").string());
+
+    ASSERT_TRUE (waitUntil ([this]
+                            { return loopback->portExists ("Mordyx:in_1") && loopback->portExists ("Mordyx:out_1"); },
+                            30000))
+        << "the application never opened its JACK ports";
+    ASSERT_TRUE (waitUntil ([this]
+                            { return window().width > 0; },
+                            30000))
+        << "the application never showed its window";
+
+    for (const auto* port : { "Mordyx:in_1", "Mordyx:in_2" })
+        ASSERT_TRUE (loopback->connectFeedTo (port));
+    for (const auto* port : { "Mordyx:out_1", "Mordyx:out_2" })
+        ASSERT_TRUE (loopback->connectReturnFrom (port));
+
+    // A first start mutes the input and says so in the strip above the editor.
+    pause (500);
+    const EditorLayout layout (window().width);
+    const auto muted = (int) layout.height + layout.stripHeight();
+    const auto live = (int) layout.height;
+    ASSERT_EQ (window().height, muted) << "window " << window().width << " x " << window().height;
+    const auto silence = returnedPowerNow();
+
+    ASSERT_TRUE (click (layout.settingsButton(), layout.stripHeight()));
+    ASSERT_TRUE (click (layout.muteToggle(), layout.stripHeight()));
+
+    EXPECT_TRUE (waitUntil ([this, live]
+                            { return window().height == live; },
+                            5000))
+        << "the strip stayed, window height " << window().height;
+    const auto sound = returnedPowerNow();
+    EXPECT_GT (sound, 1.0e-4) << "no sound came through the unmuted input";
+    EXPECT_GT (sound, 1000.0 * silence);
+
+    ASSERT_TRUE (click (layout.muteToggle(), 0));
+    EXPECT_TRUE (waitUntil ([this, muted]
+                            { return window().height == muted; },
+                            5000))
+        << "the strip did not come back, window height " << window().height;
+    EXPECT_LT (returnedPowerNow(), 1.0e-3 * sound) << "the muted input still reached the output";
+
+    // Live again, then the veil closes the popup: a click where the toggle
+    // was changes nothing any more.
+    ASSERT_TRUE (click (layout.muteToggle(), layout.stripHeight()));
+    ASSERT_TRUE (waitUntil ([this, live]
+                            { return window().height == live; },
+                            5000));
+    ASSERT_TRUE (click (layout.veil(), 0));
+    ASSERT_TRUE (click (layout.muteToggle(), 0));
+    pause (500);
+    EXPECT_EQ (window().height, live) << "the popup was still open after the click on the veil";
+
+    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
+    EXPECT_EQ (app->waitForExit (20000), 0);
+
+    const auto stored = readFile (settingsFile);
+    EXPECT_NE (stored.find ("<VALUE name=\"shouldMuteInput\" val=\"0\"/>"), std::string::npos) << stored;
+}
