@@ -137,6 +137,62 @@ bool X11Desktop::click (const std::string& title, int x, int y) const
     return true;
 }
 
+bool X11Desktop::drag (const std::string& title, int x0, int y0, int x1, int y1) const
+{
+    auto* connection = connectionOf (display);
+    const auto area = clientArea (title);
+    const auto inside = [&area] (int x, int y)
+    { return x >= 0 && y >= 0 && x < area.width && y < area.height; };
+
+    if (area.width <= 0 || ! inside (x0, y0) || ! inside (x1, y1))
+        return false;
+
+    XTestFakeMotionEvent (connection, -1, area.x + x0, area.y + y0, CurrentTime);
+    XFlush (connection);
+    pause (150);
+    XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+    XFlush (connection);
+    pause (80);
+
+    constexpr int steps = 20;
+
+    for (int step = 1; step <= steps; ++step)
+    {
+        XTestFakeMotionEvent (connection, -1, area.x + x0 + (x1 - x0) * step / steps, area.y + y0 + (y1 - y0) * step / steps, CurrentTime);
+        XFlush (connection);
+        pause (20);
+    }
+
+    XTestFakeButtonEvent (connection, 1, False, CurrentTime);
+    XFlush (connection);
+    pause (150);
+    return true;
+}
+
+std::vector<std::uint32_t> X11Desktop::capture (const std::string& title, int x, int y, int width, int height) const
+{
+    auto* connection = connectionOf (display);
+    const auto area = clientArea (title);
+
+    if (area.width <= 0 || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > area.width || y + height > area.height)
+        return {};
+
+    auto* image = XGetImage (connection, DefaultRootWindow (connection), area.x + x, area.y + y, (unsigned int) width,
+                             (unsigned int) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve ((size_t) (width * height));
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
+
+    XDestroyImage (image);
+    return pixels;
+}
+
 bool X11Desktop::requestClose (const std::string& title) const
 {
     auto* connection = connectionOf (display);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,30 @@ struct EditorLayout
     // A spot of the veil well below the popup.
     std::pair<int, int> veil() const { return { (int) (0.5f * width), (int) (0.9f * height) }; }
 
+    // Spots of the product panel: plain background between the dot field
+    // and the tone knobs, the slanted lower panel, and the centre of a dot
+    // in the field's first column.
+    std::pair<int, int> background() const { return { (int) (0.45f * width), (int) (0.05f * height) }; }
+    std::pair<int, int> lowerPanel() const { return { (int) (0.3f * width), (int) (0.96f * height) }; }
+    std::pair<int, int> dot() const { return { (int) (0.005f * width), (int) (0.405f * width) }; }
+
+    // The box of the "N A S T Y" label under the mix slider, and a band
+    // across the tone block that holds the "L O W" label and no other.
+    X11Desktop::Area nastyLabel() const
+    {
+        return { (int) (0.02f * width), (int) (0.835f * height + 1.275f * 0.025f * height), (int) (0.35f * width), (int) (0.025f * height) };
+    }
+
+    X11Desktop::Area lowLabelBand() const { return { (int) (0.39f * width), (int) (0.26f * height), (int) (0.47f * width), (int) (0.04f * height) }; }
+
+    // The "L O W" knob: the left column, the lower row, raised by the stagger.
+    std::pair<int, int> lowKnob() const
+    {
+        const auto knob = 0.12f * height;
+        const auto stagger = 0.04f * width;
+        return { (int) (0.74f * width - (0.01f * width + knob) / 2.0f), (int) (0.175f * height + (stagger + knob) / 2.0f - 1.5f * stagger) };
+    }
+
     float width, height;
 };
 
@@ -87,7 +112,7 @@ struct EditorLayout
 // manager on the display, a JACK server with the dummy driver that Mordyx is
 // set to use, nothing else stored, and an interface on the JACK graph that
 // plays a tone into Mordyx and listens to what comes back.
-class SettingsPopup : public testing::Test
+class FirstStart : public testing::Test
 {
 protected:
     void SetUp() override
@@ -173,7 +198,7 @@ protected:
 };
 } // namespace
 
-TEST_F (SettingsPopup, MuteToggleDrivesTheInputAndTheStripAndIsStored)
+TEST_F (FirstStart, MuteToggleDrivesTheInputAndTheStripAndIsStored)
 {
     app = std::make_unique<ChildProcess> (std::vector<std::string> { MORDYX_EXECUTABLE }, environment, (home / "mordyx.log").string());
 
@@ -233,4 +258,69 @@ TEST_F (SettingsPopup, MuteToggleDrivesTheInputAndTheStripAndIsStored)
 
     const auto stored = readFile (settingsFile);
     EXPECT_NE (stored.find ("<VALUE name=\"shouldMuteInput\" val=\"0\"/>"), std::string::npos) << stored;
+}
+
+TEST_F (FirstStart, PanelLooksAsDesignedAndAToneKnobChangesTheSound)
+{
+    app = std::make_unique<ChildProcess> (std::vector<std::string> { MORDYX_EXECUTABLE }, environment, (home / "mordyx.log").string());
+
+    ASSERT_TRUE (waitUntil ([this]
+                            { return loopback->portExists ("Mordyx:in_1") && loopback->portExists ("Mordyx:out_1"); },
+                            30000))
+        << "the application never opened its JACK ports";
+    ASSERT_TRUE (waitUntil ([this]
+                            { return window().width > 0; },
+                            30000))
+        << "the application never showed its window";
+
+    for (const auto* port : { "Mordyx:in_1", "Mordyx:in_2" })
+        ASSERT_TRUE (loopback->connectFeedTo (port));
+    for (const auto* port : { "Mordyx:out_1", "Mordyx:out_2" })
+        ASSERT_TRUE (loopback->connectReturnFrom (port));
+
+    pause (500);
+    const EditorLayout layout (window().width);
+    const auto strip = layout.stripHeight();
+    ASSERT_EQ (window().height, (int) layout.height + strip);
+
+    const auto pixel = [this, strip] (std::pair<int, int> point)
+    {
+        const auto pixels = desktop.capture ("Mordyx", point.first, point.second + strip, 1, 1);
+        return pixels.empty() ? 0u : pixels.front();
+    };
+    // How many pixels of an area show exactly a colour: the faces of the
+    // labels are drawn flat.
+    const auto countOf = [this, strip] (std::uint32_t colour, X11Desktop::Area area)
+    {
+        const auto pixels = desktop.capture ("Mordyx", area.x, area.y + strip, area.width, area.height);
+        return std::count (pixels.begin(), pixels.end(), colour);
+    };
+
+    EXPECT_EQ (pixel (layout.background()), 0x4b7c28u) << "background green";
+    EXPECT_EQ (pixel (layout.lowerPanel()), 0x427020u) << "lower panel";
+    EXPECT_EQ (pixel (layout.dot()), 0x558e2cu) << "a dot of the field";
+    EXPECT_GT (countOf (0x9575cdu, layout.nastyLabel()), 50) << "the violet of \"N A S T Y\"";
+    EXPECT_GT (countOf (0xc7a4ffu, layout.lowLabelBand()), 30) << "the lilac of \"L O W\"";
+
+    // Unmute through the settings popup and close it on the veil, so the
+    // amp's sound comes back.
+    ASSERT_TRUE (click (layout.settingsButton(), strip));
+    ASSERT_TRUE (click (layout.muteToggle(), strip));
+    ASSERT_TRUE (waitUntil ([this, &layout]
+                            { return window().height == (int) layout.height; },
+                            5000));
+    ASSERT_TRUE (click (layout.veil(), 0));
+
+    const auto before = returnedPowerNow();
+    ASSERT_GT (before, 1.0e-4) << "no sound came through the unmuted input";
+
+    // Dragging "L O W" down turns the bass shelf under the 220 Hz tone all
+    // the way down.
+    const auto lowKnob = layout.lowKnob();
+    ASSERT_TRUE (desktop.drag ("Mordyx", lowKnob.first, lowKnob.second, lowKnob.first, lowKnob.second + 300));
+    const auto after = returnedPowerNow();
+    EXPECT_LT (after, 0.7 * before) << "power " << before << " before the turn, " << after << " after";
+
+    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
+    EXPECT_EQ (app->waitForExit (20000), 0);
 }
