@@ -174,6 +174,25 @@ protected:
 
     X11Desktop::Area window() const { return desktop.clientArea ("Mordyx"); }
 
+    // JACK refuses connections to the ports of a client that has registered
+    // them but is not active yet, so each connection is retried for a while.
+    bool connectLoopback() const
+    {
+        for (const auto* port : { "Mordyx:in_1", "Mordyx:in_2" })
+            if (! waitUntil ([this, port]
+                             { return loopback->connectFeedTo (port); },
+                             5000))
+                return false;
+
+        for (const auto* port : { "Mordyx:out_1", "Mordyx:out_2" })
+            if (! waitUntil ([this, port]
+                             { return loopback->connectReturnFrom (port); },
+                             5000))
+                return false;
+
+        return true;
+    }
+
     bool click (std::pair<int, int> point, int stripHeight) const
     {
         return desktop.click ("Mordyx", point.first, point.second + stripHeight);
@@ -211,10 +230,7 @@ TEST_F (FirstStart, MuteToggleDrivesTheInputAndTheStripAndIsStored)
                             30000))
         << "the application never showed its window";
 
-    for (const auto* port : { "Mordyx:in_1", "Mordyx:in_2" })
-        ASSERT_TRUE (loopback->connectFeedTo (port));
-    for (const auto* port : { "Mordyx:out_1", "Mordyx:out_2" })
-        ASSERT_TRUE (loopback->connectReturnFrom (port));
+    ASSERT_TRUE (connectLoopback());
 
     // A first start mutes the input and says so in the strip above the editor.
     pause (500);
@@ -273,10 +289,7 @@ TEST_F (FirstStart, PanelLooksAsDesignedAndAToneKnobChangesTheSound)
                             30000))
         << "the application never showed its window";
 
-    for (const auto* port : { "Mordyx:in_1", "Mordyx:in_2" })
-        ASSERT_TRUE (loopback->connectFeedTo (port));
-    for (const auto* port : { "Mordyx:out_1", "Mordyx:out_2" })
-        ASSERT_TRUE (loopback->connectReturnFrom (port));
+    ASSERT_TRUE (connectLoopback());
 
     pause (500);
     const EditorLayout layout (window().width);
