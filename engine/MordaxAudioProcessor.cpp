@@ -1,5 +1,7 @@
 #include "engine/MordaxAudioProcessor.h"
 
+#include "editor/MordaxAudioProcessorEditor.h"
+
 #include <MordyxImpulses.h>
 
 #include <cmath>
@@ -197,7 +199,7 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
 
 juce::AudioProcessorEditor* MordaxAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MordaxAudioProcessorEditor (*this);
 }
 
 void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -87,6 +87,9 @@ OndrixStandalonePluginHolder::OndrixStandalonePluginHolder (PropertySet* setting
 
 OndrixStandalonePluginHolder::~OndrixStandalonePluginHolder()
 {
+    for (auto& dialog : settingsDialogs)
+        delete dialog.getComponent();
+
     stopTimer();
     deletePlugin();
 
@@ -280,7 +283,9 @@ void OndrixStandalonePluginHolder::showAudioSettingsDialog()
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.content.setOwned (content.release());
-    options.launchAsync();
+    settingsDialogs.removeIf ([] (const auto& dialog)
+                              { return dialog == nullptr; });
+    settingsDialogs.add (options.launchAsync());
 }
 
 } // namespace juce

@@ -77,6 +77,10 @@ public:
 private:
     class SettingsComponent;
 
+    // The open plain dialogs work on deviceManager; they go before it does,
+    // even when the application quits under them.
+    Array<Component::SafePointer<DialogWindow>> settingsDialogs;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrixStandalonePluginHolder)
 };
 

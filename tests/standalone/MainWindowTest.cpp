@@ -1,10 +1,14 @@
 #include "standalone/OndrixStandaloneFilterWindow.h"
 
+#include "devices/JackServer.h"
 #include "engine/MordaxAudioProcessor.h"
+#include "kit/OndrixLegacyUpdatedEditor.h"
 #include "support/MessageLoop.h"
 #include "support/TemporarySettings.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace
 {
@@ -26,6 +30,11 @@ protected:
     static Content& contentOf (Window& window)
     {
         return *dynamic_cast<Content*> (window.getContentComponent());
+    }
+
+    static OndrixLegacyUpdatedEditor& editorOf (Window& window)
+    {
+        return *dynamic_cast<OndrixLegacyUpdatedEditor*> (contentOf (window).getEditor());
     }
 
     static MordaxAudioProcessor& processorOf (Window& window)
@@ -152,13 +161,15 @@ TEST_F (MainWindow, StripScalesWithTheEditorHeight)
     auto* editor = content.getEditor();
     ASSERT_NE (editor, nullptr);
 
-    editor->setSize (editor->getWidth(), 600);
+    // The editor keeps its shape: 325 wide is 601 high.
+    editor->setSize (325, 601);
     runMessageLoopFor (20);
 
+    ASSERT_EQ (editor->getHeight(), 601);
     EXPECT_EQ (content.getNotification().getHeight(), 24);
     EXPECT_EQ (content.getNotificationLabel().getHeight(), 20);
     EXPECT_FLOAT_EQ (content.getNotificationLabel().getFont().getHeight(), 14.0f);
-    EXPECT_EQ (content.getHeight(), 624);
+    EXPECT_EQ (content.getHeight(), 625);
 }
 
 TEST_F (MainWindow, NotificationStripPaintsMaroonOnlyWhileMuted)
@@ -223,4 +234,89 @@ TEST_F (MainWindow, MenuItemsWithoutAnActionChangeNothing)
 
     EXPECT_EQ (window->getPluginHolder()->processor.get(), processorBefore);
     EXPECT_EQ (window->getContentComponent(), contentBefore);
+}
+
+TEST_F (MainWindow, SettingsPopupWorksOnTheApplicationsDeviceAndMute)
+{
+    JackServer server ("mordyx-popup-" + juce::String (getpid()), 48000, 256);
+
+    if (! server.isRunning())
+        GTEST_SKIP() << "jackd is not installed";
+
+    ASSERT_TRUE (server.waitUntilReady()) << "the JACK server did not come up";
+
+    auto window = makeWindow();
+    auto& holder = *window->getPluginHolder();
+    auto& editor = editorOf (*window);
+    ASSERT_TRUE (editor.isStandalone);
+    ASSERT_TRUE (editor.settingsButton.isVisible());
+    holder.deviceManager.setCurrentAudioDeviceType ("ALSA", true);
+
+    editor.settingsButton.triggerClick();
+    runMessageLoopFor (50);
+
+    auto& popup = editor.settingsWindow;
+    ASSERT_TRUE (popup.isVisible());
+    EXPECT_TRUE (editor.backgroundVeil.isVisible());
+    ASSERT_NE (popup.selector, nullptr);
+    EXPECT_EQ (popup.selector->getParentComponent(), &popup);
+
+    // The device type chosen in the popup is the application's.
+    juce::ComboBox* typeBox = nullptr;
+    for (auto* child : popup.selector->getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child); box != nullptr && typeBox == nullptr)
+            typeBox = box;
+
+    ASSERT_NE (typeBox, nullptr);
+    for (auto i = 0; i < typeBox->getNumItems(); ++i)
+        if (typeBox->getItemText (i) == "JACK")
+            typeBox->setSelectedItemIndex (i, juce::sendNotificationSync);
+
+    ASSERT_NE (holder.deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (holder.deviceManager.getCurrentAudioDevice()->getTypeName(), "JACK");
+
+    // "MUTE" is the application's mute flag, strip included.
+    EXPECT_TRUE (popup.muteButton.getToggleState());
+    popup.muteButton.triggerClick();
+    runMessageLoopFor (50);
+    EXPECT_FALSE (holder.muteInput.load());
+    EXPECT_FALSE (contentOf (*window).isShowingNotification());
+
+    popup.muteButton.triggerClick();
+    runMessageLoopFor (50);
+    EXPECT_TRUE (holder.muteInput.load());
+    EXPECT_TRUE (contentOf (*window).isShowingNotification());
+
+    // Every opening builds a fresh selector; the veil closes the popup.
+    const juce::Component::SafePointer<OndrixDeviceSelector> first (popup.selector.get());
+    editor.settingsButton.onClick();
+    EXPECT_EQ (first, nullptr);
+    EXPECT_NE (popup.selector, nullptr);
+
+    editor.backgroundVeil.callbackOnMouseDown();
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_FALSE (editor.backgroundVeil.isVisible());
+}
+
+TEST_F (MainWindow, QuittingUnderOpenSettingsLeavesNoDialogOnTheDevices)
+{
+    const auto openDialogs = []
+    {
+        auto count = 0;
+        for (auto i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (dynamic_cast<juce::DialogWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+                ++count;
+        return count;
+    };
+
+    {
+        auto window = makeWindow();
+        editorOf (*window).settingsButton.onClick();
+        window->getPluginHolder()->showAudioSettingsDialog();
+        runMessageLoopFor (50);
+        ASSERT_EQ (openDialogs(), 1);
+        ASSERT_TRUE (editorOf (*window).settingsWindow.isVisible());
+    }
+
+    EXPECT_EQ (openDialogs(), 0);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The panel's lettering style: a black drop shadow, a slightly larger black
+// rim, then the face. Callers draw a whole group layer by layer (all shadows,
+// then all rims, then all faces), so one word's shadow never covers a
+// neighbour's face. Boxes are truncated to whole pixels, which keeps the
+// letters on the same pixel grid at every editor size.
+class LayeredText
+{
+public:
+    void place (juce::Rectangle<float> box, float shadowOffset, float height, float rimFactor, const juce::Font& font);
+
+    void drawShadow (juce::Graphics& g, const juce::String& text) const;
+    void drawRim (juce::Graphics& g, const juce::String& text) const;
+    void drawFace (juce::Graphics& g, const juce::String& text) const;
+
+    juce::Rectangle<float> getBox() const { return faceBox; }
+    juce::Rectangle<float> getShadowBox() const { return shadowBox; }
+    float getHeight() const { return faceFont.getHeight(); }
+
+private:
+    juce::Rectangle<float> faceBox;
+    juce::Rectangle<float> shadowBox;
+    juce::Font faceFont;
+    juce::Font rimFont;
+};

@@ -1,0 +1,138 @@
+#include "kit/KitImages.h"
+
+#include "editor/Colors.h"
+#include "editor/Fonts.h"
+#include "editor/HorizontalSlider.h"
+#include "editor/MordaxIrOnButton.h"
+#include "editor/SkullLogo.h"
+#include "editor/VerticalSlider.h"
+
+using namespace kitimages;
+
+namespace
+{
+struct ThumbCase
+{
+    const char* name;
+    double proportion;
+    juce::Point<int> onThumb;
+    juce::Point<int> offThumb;
+};
+
+juce::Colour dimmed (juce::Colour c) { return c.withMultipliedBrightness (0.8f); }
+} // namespace
+
+// 300 x 60: thumb 14.7 wide and 42 high, end margin 17.64, so the thumb's left
+// edge is at 10.29 at the lowest value and its right edge at 289.71 at the
+// highest; the track runs along y = 30.
+TEST (MixSlider, ThumbReachesBothEndsOfTheTrack)
+{
+    juce::SharedResourcePointer<Colors> colors;
+    const std::vector<ThumbCase> cases {
+        { "lowest", 0.0, { 10, 40 }, { 289, 40 } },
+        { "highest", 1.0, { 289, 20 }, { 10, 40 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HorizontalSlider slider;
+        slider.setRange (0.0, 1.0, 0.01);
+        slider.setValue (c.proportion);
+        slider.setBoundsFloat (0.0f, 0.0f, 300.0f, 60.0f);
+
+        const auto image = paint (slider);
+        EXPECT_TRUE (pixelIs (image, c.onThumb.x, c.onThumb.y, dimmed (colors->thumbLime)));
+        EXPECT_TRUE (pixelIs (image, c.offThumb.x, c.offThumb.y, backdrop));
+        EXPECT_TRUE (pixelIs (image, 150, 30, dimmed (colors->trackGreen)));
+    }
+}
+
+// 40 x 300: thumb 25 wide and 17.25 high, end margin 20.7, so the thumb's top
+// edge is at 12.08 at the highest value and its bottom edge at 287.93 at the
+// lowest; the track runs along x = 20.
+TEST (OutputSlider, ThumbReachesBothEndsOfTheTrack)
+{
+    juce::SharedResourcePointer<Colors> colors;
+    const std::vector<ThumbCase> cases {
+        { "lowest", 0.0, { 12, 288 }, { 12, 12 } },
+        { "highest", 1.0, { 12, 12 }, { 12, 288 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VerticalSlider slider;
+        slider.setRange (-48.0, 6.0, 0.1);
+        slider.setValue (slider.proportionOfLengthToValue (c.proportion));
+        slider.strokeThickness = 3.0f;
+        slider.setBoundsFloat (0.0f, 0.0f, 40.0f, 300.0f);
+
+        const auto image = paint (slider);
+        EXPECT_TRUE (pixelIs (image, c.onThumb.x, c.onThumb.y, dimmed (colors->thumbLime)));
+        EXPECT_TRUE (pixelIs (image, c.offThumb.x, c.offThumb.y, backdrop));
+        EXPECT_TRUE (pixelIs (image, 20, 150, colors->guideGreen));
+    }
+}
+
+TEST (CabinetSwitch, PlateBrightensWithTheMouseAndTheCaptionFollowsTheToggle)
+{
+    juce::SharedResourcePointer<Colors> colors;
+    juce::SharedResourcePointer<Fonts> fonts;
+
+    struct Case
+    {
+        const char* name;
+        juce::Button::ButtonState state;
+        bool on;
+        int alpha;
+        const char* caption;
+        float drop;
+    };
+
+    const std::vector<Case> cases {
+        { "idle, on", juce::Button::buttonNormal, true, 0x33, "IR ON", 0.0f },
+        { "under the mouse, off", juce::Button::buttonOver, false, 0x80, "IR OFF", 0.0f },
+        { "pressed, on", juce::Button::buttonDown, true, 0xbf, "IR ON", -0.02f },
+    };
+
+    const auto w = 200.0f, h = 70.0f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MordaxIrOnButton button;
+        button.setBoundsFloat (0.0f, 0.0f, w, h);
+        button.setToggleState (c.on, juce::dontSendNotification);
+        button.setState (c.state);
+
+        const auto image = paint (button);
+        EXPECT_TRUE (pixelIs (image, 8, 35, backdrop.overlaidWith (colors->accentGreen.withAlpha ((juce::uint8) c.alpha))));
+
+        auto font = fonts->titleFont;
+        font.setHeight (0.8f * h);
+        const auto expected = captionColumns (c.caption, font, colors->labelLilac, backdrop, (int) (0.8f * w), (int) (0.8f * h));
+        const auto left = (int) (0.1f * w + c.drop * h);
+        EXPECT_TRUE (sameColumns (inkColumns (image, colors->labelLilac), expected + left));
+    }
+}
+
+TEST (Skull, FillsItsSquareWithTheArtworkAndLetsClicksThrough)
+{
+    SkullLogo skull;
+    skull.setBoundsFloat (0.0f, 0.0f, 350.0f, 350.0f);
+    const auto image = paint (skull);
+
+    // Bone in the middle of the brow, a dark eye socket, clear corners.
+    const auto brow = image.getPixelAt (175, 75);
+    EXPECT_GT (brow.getBrightness(), 0.8f);
+    EXPECT_LT (brow.getSaturation(), 0.25f);
+    EXPECT_LT (image.getPixelAt (115, 126).getBrightness(), 0.3f);
+    EXPECT_TRUE (pixelIs (image, 2, 2, backdrop));
+    EXPECT_TRUE (pixelIs (image, 347, 2, backdrop));
+
+    bool interceptsSelf = true, interceptsChildren = true;
+    skull.getInterceptsMouseClicks (interceptsSelf, interceptsChildren);
+    EXPECT_FALSE (interceptsSelf);
+    EXPECT_FALSE (interceptsChildren);
+}

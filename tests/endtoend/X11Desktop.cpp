@@ -1,0 +1,215 @@
+#include "X11Desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+Display* connectionOf (void* display)
+{
+    return static_cast<Display*> (display);
+}
+
+void pause (int milliseconds)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+}
+} // namespace
+
+X11Desktop::X11Desktop()
+    : display (XOpenDisplay (nullptr))
+{
+}
+
+X11Desktop::~X11Desktop()
+{
+    if (display != nullptr)
+        XCloseDisplay (connectionOf (display));
+}
+
+bool X11Desktop::hasWindowManager() const
+{
+    auto* connection = connectionOf (display);
+    if (connection == nullptr)
+        return false;
+
+    const auto check = XInternAtom (connection, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    const auto status = XGetWindowProperty (connection, DefaultRootWindow (connection), check, 0, 1, False, XA_WINDOW,
+                                            &type, &format, &count, &remaining, &data);
+    const auto found = status == Success && type == XA_WINDOW && count == 1;
+
+    if (data != nullptr)
+        XFree (data);
+
+    return found;
+}
+
+// A window manager puts each client window into a frame of its own, so the
+// titled window may sit anywhere below the root.
+unsigned long X11Desktop::findWindow (unsigned long parent, const std::string& title) const
+{
+    auto* connection = connectionOf (display);
+    Window root = 0, grandParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+
+    if (XQueryTree (connection, parent, &root, &grandParent, &children, &count) == 0)
+        return 0;
+
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XTextProperty name {};
+        if (XGetWMName (connection, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (title == std::string (reinterpret_cast<const char*> (name.value), name.nitems))
+                found = children[i];
+            XFree (name.value);
+        }
+
+        if (found == 0)
+            found = findWindow (children[i], title);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+unsigned long X11Desktop::findWindow (const std::string& title) const
+{
+    auto* connection = connectionOf (display);
+    return connection != nullptr ? findWindow (DefaultRootWindow (connection), title) : 0;
+}
+
+bool X11Desktop::windowExists (const std::string& title) const
+{
+    return findWindow (title) != 0;
+}
+
+X11Desktop::Area X11Desktop::clientArea (const std::string& title) const
+{
+    auto* connection = connectionOf (display);
+    const auto window = findWindow (title);
+
+    if (window == 0)
+        return {};
+
+    XWindowAttributes attributes {};
+    Window child = 0;
+    int x = 0, y = 0;
+
+    if (XGetWindowAttributes (connection, window, &attributes) == 0
+        || XTranslateCoordinates (connection, window, DefaultRootWindow (connection), 0, 0, &x, &y, &child) == 0)
+        return {};
+
+    return { x, y, attributes.width, attributes.height };
+}
+
+bool X11Desktop::click (const std::string& title, int x, int y) const
+{
+    auto* connection = connectionOf (display);
+    const auto area = clientArea (title);
+
+    if (area.width <= 0 || x < 0 || y < 0 || x >= area.width || y >= area.height)
+        return false;
+
+    XTestFakeMotionEvent (connection, -1, area.x + x, area.y + y, CurrentTime);
+    XFlush (connection);
+    pause (150);
+    XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+    XFlush (connection);
+    pause (80);
+    XTestFakeButtonEvent (connection, 1, False, CurrentTime);
+    XFlush (connection);
+    pause (150);
+    return true;
+}
+
+bool X11Desktop::drag (const std::string& title, int x0, int y0, int x1, int y1) const
+{
+    auto* connection = connectionOf (display);
+    const auto area = clientArea (title);
+    const auto inside = [&area] (int x, int y)
+    { return x >= 0 && y >= 0 && x < area.width && y < area.height; };
+
+    if (area.width <= 0 || ! inside (x0, y0) || ! inside (x1, y1))
+        return false;
+
+    XTestFakeMotionEvent (connection, -1, area.x + x0, area.y + y0, CurrentTime);
+    XFlush (connection);
+    pause (150);
+    XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+    XFlush (connection);
+    pause (80);
+
+    constexpr int steps = 20;
+
+    for (int step = 1; step <= steps; ++step)
+    {
+        XTestFakeMotionEvent (connection, -1, area.x + x0 + (x1 - x0) * step / steps, area.y + y0 + (y1 - y0) * step / steps, CurrentTime);
+        XFlush (connection);
+        pause (20);
+    }
+
+    XTestFakeButtonEvent (connection, 1, False, CurrentTime);
+    XFlush (connection);
+    pause (150);
+    return true;
+}
+
+std::vector<std::uint32_t> X11Desktop::capture (const std::string& title, int x, int y, int width, int height) const
+{
+    auto* connection = connectionOf (display);
+    const auto area = clientArea (title);
+
+    if (area.width <= 0 || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > area.width || y + height > area.height)
+        return {};
+
+    auto* image = XGetImage (connection, DefaultRootWindow (connection), area.x + x, area.y + y, (unsigned int) width,
+                             (unsigned int) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve ((size_t) (width * height));
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
+
+    XDestroyImage (image);
+    return pixels;
+}
+
+bool X11Desktop::requestClose (const std::string& title) const
+{
+    auto* connection = connectionOf (display);
+    const auto window = findWindow (title);
+
+    if (window == 0)
+        return false;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (connection, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+
+    XSendEvent (connection, window, False, NoEventMask, &event);
+    XFlush (connection);
+    return true;
+}

@@ -1,0 +1,201 @@
+#include "KitImages.h"
+
+#include "kit/OndrixAboutWindow.h"
+#include "kit/OndrixBackgroundVeil.h"
+#include "kit/OndrixStandaloneSettingsWindow.h"
+#include "support/MessageLoop.h"
+
+using namespace kitimages;
+
+namespace
+{
+// A popup placed in an editor-sized parent the way the editor base places it.
+template <typename Popup>
+struct PopupInParent
+{
+    PopupInParent (int parentWidth, int parentHeight, juce::Rectangle<float> bounds)
+    {
+        parent.setSize (parentWidth, parentHeight);
+        parent.addAndMakeVisible (popup);
+        popup.setBoundsFloat (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
+    }
+
+    juce::Component parent;
+    Popup popup;
+};
+
+struct AboutCase
+{
+    const char* name;
+    int parentWidth, parentHeight; // 0 x 0: the popup has no parent
+    juce::Rectangle<float> bounds;
+    float crossSize;
+    float titleHeight;
+};
+
+void PrintTo (const AboutCase& aboutCase, std::ostream* os) { *os << aboutCase.name; }
+
+class AboutLayout : public testing::TestWithParam<AboutCase>
+{
+};
+
+juce::MouseEvent pressOn (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier,
+             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false };
+}
+} // namespace
+
+TEST_P (AboutLayout, SizesFollowTheEditorsSmallerSide)
+{
+    const auto& param = GetParam();
+    OndrixAboutWindow standalone;
+    PopupInParent<OndrixAboutWindow> placed (param.parentWidth, param.parentHeight, param.bounds);
+    auto& about = param.parentWidth > 0 ? placed.popup : standalone;
+
+    if (param.parentWidth == 0)
+        about.setBoundsFloat (param.bounds.getX(), param.bounds.getY(), param.bounds.getWidth(), param.bounds.getHeight());
+
+    const auto& cross = about.quitButton.floatLocalBounds;
+    EXPECT_FLOAT_EQ (cross.getWidth(), param.crossSize);
+    EXPECT_FLOAT_EQ (cross.getHeight(), param.crossSize);
+    EXPECT_NEAR ((float) about.quitButton.getX() + cross.getX(), about.floatLocalBounds.getX() + 0.3f * param.crossSize, 1.0e-4f);
+    EXPECT_NEAR ((float) about.quitButton.getY() + cross.getY(), about.floatLocalBounds.getY() + 0.3f * param.crossSize, 1.0e-4f);
+    EXPECT_NEAR (about.titleLabel.floatLocalBounds.getHeight(), param.titleHeight, 1.0e-4f);
+    EXPECT_NEAR (about.titleLabel.getFont().getHeight(), param.titleHeight, 1.0e-4f);
+
+    // The trademark line belongs to VST3 builds only.
+    EXPECT_FALSE (about.trademarkLabel.isVisible());
+    EXPECT_EQ (about.trademarkLabel.getParentComponent(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Popups, AboutLayout,
+    testing::Values (
+        AboutCase { "landscape 1000 x 600", 1000, 600, { 233.0f, 165.0f, 432.0f, 270.0f }, 24.0f, 0.09f * 390.0f },
+        AboutCase { "portrait 540 x 1000", 540, 1000, { 60.0f, 325.0f, 420.0f, 350.0f }, 27.0f, 0.09f * 486.0f },
+        AboutCase { "no parent", 0, 0, { 0.0f, 0.0f, 300.0f, 200.0f }, 12.0f, 18.0f }),
+    [] (const auto& info)
+    { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789").toStdString(); });
+
+TEST (Popups, CloseButtonHidesThePopupAndReportsOnce)
+{
+    PopupInParent<OndrixAboutWindow> placed (540, 1000, { 60.0f, 325.0f, 420.0f, 350.0f });
+    int opened = 0, closed = 0;
+    placed.popup.onWindowOpen = [&opened]
+    { ++opened; };
+    placed.popup.onWindowClose = [&closed]
+    { ++closed; };
+
+    placed.popup.quitButton.triggerClick();
+    runMessageLoopFor (50);
+
+    EXPECT_FALSE (placed.popup.isVisible());
+    EXPECT_EQ (closed, 1);
+    EXPECT_EQ (opened, 0);
+}
+
+TEST (Popups, VeilReportsEachPressAndDimsEverywhere)
+{
+    juce::Component editor;
+    editor.setSize (300, 200);
+    OndrixBackgroundVeil veil;
+    editor.addAndMakeVisible (veil);
+    veil.setBoundsFloat (0.0f, 0.0f, 300.0f, 200.0f);
+
+    int presses = 0;
+    veil.callbackOnMouseDown = [&presses]
+    { ++presses; };
+    veil.mouseDown (pressOn (veil, { 5.0f, 5.0f }));
+    veil.mouseDown (pressOn (veil, { 290.0f, 190.0f }));
+    EXPECT_EQ (presses, 2);
+
+    const auto image = paint (veil);
+    const auto dimmed = backdrop.overlaidWith (juce::Colour (0xb2000000));
+    for (const auto& point : { juce::Point<int> (0, 0), juce::Point<int> (150, 100), juce::Point<int> (299, 199) })
+        EXPECT_TRUE (pixelIs (image, point.x, point.y, dimmed));
+}
+
+TEST (Popups, LogosAreDecodedOnceThenServedFromTheCache)
+{
+    const auto first = getAboutImageFromAssets ("plugin_logo");
+    const auto second = getAboutImageFromAssets ("plugin_logo");
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getBounds(), juce::Rectangle<int> (512, 512));
+    EXPECT_EQ (first.getPixelData(), second.getPixelData());
+
+    for (const auto* maker : { "ondrix_logo_bright", "ondrix_logo_dark" })
+        EXPECT_EQ (getAboutImageFromAssets (maker).getBounds(), juce::Rectangle<int> (700, 104)) << maker;
+
+    // The cache is asked under the name, "@" and the product's assets tag:
+    // whatever it holds there wins over the embedded image.
+    juce::Image planted (juce::Image::ARGB, 3, 3, true);
+    juce::ImageCache::addImageToCache (planted, juce::String ("planted@Mordyx_assets").hashCode64());
+    EXPECT_EQ (getAboutImageFromAssets ("planted").getPixelData(), planted.getPixelData());
+
+    // Any name but the maker's is the product's logo.
+    EXPECT_EQ (getAboutImageFromAssets ("anything else").getBounds(), juce::Rectangle<int> (512, 512));
+}
+
+TEST (Popups, AboutBoxDrawsItsLogosAndSkipsOneThatDidNotDecode)
+{
+    PopupInParent<OndrixAboutWindow> placed (540, 1000, { 60.0f, 325.0f, 420.0f, 350.0f });
+    auto& about = placed.popup;
+    const auto panel = about.kitColors->panelBackground;
+
+    // With U = 0.9 x 540 = 486: the product logo is centred 0.155 U below
+    // the top, the maker logo (scaled to 0.05 U high, so about 164 wide)
+    // sits 0.03 U above the bottom.
+    const juce::Point<int> productLogoCentre (210, (int) (0.155f * 486.0f));
+    const juce::Rectangle<int> makerLogo (129, 312, 162, 23);
+    const auto untouched = makerLogo.getWidth() * makerLogo.getHeight();
+
+    auto image = paint (about);
+    EXPECT_FALSE (near (image.getPixelAt (productLogoCentre.x, productLogoCentre.y), panel, 8));
+    EXPECT_LT (countPixels (image, makerLogo, panel), untouched * 9 / 10);
+
+    about.pluginLogo = juce::Image();
+    about.makerLogo = juce::Image();
+    image = paint (about);
+    EXPECT_TRUE (pixelIs (image, productLogoCentre.x, productLogoCentre.y, panel));
+    EXPECT_EQ (countPixels (image, makerLogo, panel), untouched);
+}
+
+TEST (Popups, AboutBoxShowsNameVersionAndMaker)
+{
+    OndrixAboutWindow about;
+    EXPECT_EQ (about.titleLabel.getText(), "Mordyx");
+    EXPECT_EQ (about.versionLabel.getText(), "v 1.0.0");
+    EXPECT_EQ (about.makerLabel.getText(), "Ondrix DSP " + juce::String (__DATE__).getLastCharacters (4));
+    EXPECT_TRUE (about.makerLabel.getText().getLastCharacters (4).containsOnly ("0123456789"));
+}
+
+TEST (Popups, SettingsPopupPlacesTheToggleAloneUntilItHasASelector)
+{
+    PopupInParent<OndrixStandaloneSettingsWindow> placed (540, 1000, { 27.0f, 275.0f, 486.0f, 450.0f });
+    auto& settings = placed.popup;
+
+    // U = 1.35 x 540: the row is 0.045 U high, 0.02 U from the top.
+    EXPECT_EQ (settings.muteButton.getBounds(), juce::Rectangle<int> (121, 14, 97, 32));
+    EXPECT_EQ (settings.muteLabel.getBounds(), juce::Rectangle<int> (48, 20, 68, 20));
+    EXPECT_EQ (settings.muteButton.getName(), "MUTE");
+    EXPECT_EQ (&settings.muteButton.getLookAndFeel(), &settings.lookAndFeel);
+
+    juce::AudioDeviceManager devices;
+    settings.selector = std::make_unique<OndrixDeviceSelector> (devices, 0, 2, 0, 2, false, false, false, false);
+    settings.addAndMakeVisible (*settings.selector);
+    settings.setBoundsFloat (27.0f, 275.0f, 486.0f, 450.0f);
+
+    const auto unit = 1.35f * 540.0f;
+    const auto gap = 0.025f * 450.0f;
+    const auto top = 0.02f * unit + 0.045f * unit + gap;
+    EXPECT_FLOAT_EQ (settings.selector->rowHeight, 0.97f * 0.045f * unit);
+    EXPECT_FLOAT_EQ (settings.selector->labelHeight, 0.028f * unit);
+    EXPECT_FLOAT_EQ (settings.selector->rowGap, gap);
+    EXPECT_FLOAT_EQ (settings.selector->controlX, 0.25f * 486.0f);
+    EXPECT_FLOAT_EQ (settings.selector->labelX, 0.04f * 486.0f);
+    EXPECT_EQ (settings.selector->getY(), (int) top);
+    EXPECT_NEAR (settings.selector->floatLocalBounds.getHeight(), 450.0f - top - gap, 1.0e-3f);
+    EXPECT_EQ (&settings.selector->getLookAndFeel(), &settings.lookAndFeel);
+}
