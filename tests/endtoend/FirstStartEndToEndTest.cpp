@@ -1,52 +1,11 @@
-#include "ChildProcess.h"
-#include "JackLoopbackClient.h"
-#include "X11Desktop.h"
+#include "MordyxSession.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <sstream>
-#include <thread>
-
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace
 {
-bool waitUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMilliseconds);
-
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-
-    return true;
-}
-
-void pause (int milliseconds)
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
-}
-
-std::string readFile (const fs::path& path)
-{
-    std::ifstream in (path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Where the user finds things in the portrait editor, which keeps a height
 // of 1.85 times its width; all in the editor's own pixels.
 struct EditorLayout
@@ -109,126 +68,30 @@ struct EditorLayout
 };
 
 // A first start of the application, as a guitarist makes it: a window
-// manager on the display, a JACK server with the dummy driver that Mordyx is
-// set to use, nothing else stored, and an interface on the JACK graph that
-// plays a tone into Mordyx and listens to what comes back.
-class FirstStart : public testing::Test
+// manager on the display, Mordyx set to use the test's JACK server and
+// nothing else stored.
+class FirstStart : public MordyxSession
 {
 protected:
     void SetUp() override
     {
-        home = fs::temp_directory_path() / ("mordyx-popup-e2e-" + std::to_string (getpid()));
-        fs::remove_all (home);
-        fs::create_directories (home / ".Mordyx");
-        settingsFile = home / ".Mordyx" / "Mordyx.settings";
-
-        std::ofstream (settingsFile)
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<PROPERTIES>\n"
-               "  <VALUE name=\"audioSetup\">\n"
-               "    <DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioInputDeviceName=\"system\""
-               " audioDeviceRate=\"48000\" audioDeviceBufferSize=\"256\"/>\n"
-               "  </VALUE>\n"
-               "</PROPERTIES>\n";
-
-        serverName = "mordyx-popup-e2e-" + std::to_string (getpid());
-        environment = { { "HOME", home.string() },
-                        { "JACK_DEFAULT_SERVER", serverName },
-                        { "JACK_NO_START_SERVER", "1" },
-                        { "JACK_NO_AUDIO_RESERVATION", "1" } };
-
-        windowManager = std::make_unique<ChildProcess> (std::vector<std::string> { "openbox", "--sm-disable" },
-                                                        std::map<std::string, std::string> { { "HOME", home.string() } },
-                                                        (home / "openbox.log").string());
-        ASSERT_TRUE (waitUntil ([this]
-                                { return desktop.hasWindowManager(); },
-                                15000))
-            << "openbox did not come up\n"
-            << readFile (home / "openbox.log");
-
-        jack = std::make_unique<ChildProcess> (std::vector<std::string> { "jackd", "--no-realtime", "-n", serverName,
-                                                                          "-d", "dummy", "-r", "48000", "-p", "256" },
-                                               environment,
-                                               (home / "jackd.log").string());
-
-        ASSERT_TRUE (waitUntil ([this]
-                                {
-                                    loopback = std::make_unique<JackLoopbackClient> (serverName);
-                                    return loopback->isOpen(); },
-                                15000))
-            << readFile (home / "jackd.log");
-    }
-
-    void TearDown() override
-    {
-        app = nullptr;
-        loopback = nullptr;
-        jack = nullptr;
-        windowManager = nullptr;
-
-        // The application's output goes to the test log, where an assertion
-        // or a leak report fails the test.
-        std::cout << readFile (home / "mordyx.log") << std::endl;
-        fs::remove_all (home);
+        MordyxSession::SetUp();
+        writeSettings (false);
+        startWindowManager();
     }
 
     X11Desktop::Area window() const { return desktop.clientArea ("Mordyx"); }
-
-    // JACK refuses connections to the ports of a client that has registered
-    // them but is not active yet, so each connection is retried for a while.
-    bool connectLoopback() const
-    {
-        for (const auto* port : { "Mordyx:in_1", "Mordyx:in_2" })
-            if (! waitUntil ([this, port]
-                             { return loopback->connectFeedTo (port); },
-                             5000))
-                return false;
-
-        for (const auto* port : { "Mordyx:out_1", "Mordyx:out_2" })
-            if (! waitUntil ([this, port]
-                             { return loopback->connectReturnFrom (port); },
-                             5000))
-                return false;
-
-        return true;
-    }
 
     bool click (std::pair<int, int> point, int stripHeight) const
     {
         return desktop.click ("Mordyx", point.first, point.second + stripHeight);
     }
-
-    // Mean square of what comes back over half a second, once the sound of
-    // the last change has settled.
-    double returnedPowerNow() const
-    {
-        pause (1500);
-        loopback->resetMeasurement();
-        pause (500);
-        return loopback->returnedPower();
-    }
-
-    X11Desktop desktop;
-    fs::path home, settingsFile;
-    std::string serverName;
-    std::map<std::string, std::string> environment;
-    std::unique_ptr<ChildProcess> windowManager, jack, app;
-    std::unique_ptr<JackLoopbackClient> loopback;
 };
 } // namespace
 
 TEST_F (FirstStart, MuteToggleDrivesTheInputAndTheStripAndIsStored)
 {
-    app = std::make_unique<ChildProcess> (std::vector<std::string> { MORDYX_EXECUTABLE }, environment, (home / "mordyx.log").string());
-
-    ASSERT_TRUE (waitUntil ([this]
-                            { return loopback->portExists ("Mordyx:in_1") && loopback->portExists ("Mordyx:out_1"); },
-                            30000))
-        << "the application never opened its JACK ports";
-    ASSERT_TRUE (waitUntil ([this]
-                            { return window().width > 0; },
-                            30000))
-        << "the application never showed its window";
+    launchAndWait();
 
     ASSERT_TRUE (connectLoopback());
 
@@ -278,16 +141,7 @@ TEST_F (FirstStart, MuteToggleDrivesTheInputAndTheStripAndIsStored)
 
 TEST_F (FirstStart, PanelLooksAsDesignedAndAToneKnobChangesTheSound)
 {
-    app = std::make_unique<ChildProcess> (std::vector<std::string> { MORDYX_EXECUTABLE }, environment, (home / "mordyx.log").string());
-
-    ASSERT_TRUE (waitUntil ([this]
-                            { return loopback->portExists ("Mordyx:in_1") && loopback->portExists ("Mordyx:out_1"); },
-                            30000))
-        << "the application never opened its JACK ports";
-    ASSERT_TRUE (waitUntil ([this]
-                            { return window().width > 0; },
-                            30000))
-        << "the application never showed its window";
+    launchAndWait();
 
     ASSERT_TRUE (connectLoopback());
 
