@@ -31,7 +31,8 @@ bool OndrixStandaloneFilterApp::moreThanOneInstanceAllowed() { return false; }
 
 void OndrixStandaloneFilterApp::initialise (const String&)
 {
-    // Before the window shows, so that no quit signal can slip in between.
+    // First of all: the audio device's threads, started with the window,
+    // inherit the signal mask this sets up.
     quitSignals = std::make_unique<QuitSignalWatcher> ([this]
                                                        { systemRequestedQuit(); });
 

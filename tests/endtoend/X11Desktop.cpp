@@ -55,7 +55,10 @@ bool X11Desktop::hasWindowManager() const
 }
 
 // A window manager puts each client window into a frame of its own, so the
-// titled window may sit anywhere below the root.
+// titled window may sit anywhere below the root. Only a window on screen
+// counts: JUCE makes (and drops) an unmapped window of the same title before
+// it switches to the native title bar, and a close request sent there is
+// lost.
 unsigned long X11Desktop::findWindow (unsigned long parent, const std::string& title) const
 {
     auto* connection = connectionOf (display);
@@ -72,7 +75,10 @@ unsigned long X11Desktop::findWindow (unsigned long parent, const std::string& t
         XTextProperty name {};
         if (XGetWMName (connection, children[i], &name) != 0 && name.value != nullptr)
         {
-            if (title == std::string (reinterpret_cast<const char*> (name.value), name.nitems))
+            XWindowAttributes attributes {};
+            if (title == std::string (reinterpret_cast<const char*> (name.value), name.nitems)
+                && XGetWindowAttributes (connection, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
                 found = children[i];
             XFree (name.value);
         }
