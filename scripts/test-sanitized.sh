@@ -14,8 +14,7 @@ shift || true
 case "$kind" in
     address)
         sanitizers="address,undefined"
-        export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:suppressions=$root/scripts/sanitizers/lsan.supp"
-        export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
+        export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
         ;;
     thread)

@@ -3,18 +3,6 @@
 #include <cerrno>
 #include <cstddef>
 
-// glibc's own allocator entry points; the test binary's malloc family below
-// forwards to them and only adds a per-thread count, so every other test sees
-// the ordinary allocator.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-}
-
 namespace
 {
 // Plain thread-local data in the executable: reading it never allocates.
@@ -27,6 +15,40 @@ void noteAllocation()
         ++allocations;
 }
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// A sanitizer owns the allocator (operator new included) and reports every
+// allocation to a hook, so the count comes from there. (GCC ships no header
+// for the hook, so it is declared here.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onAllocation) (const volatile void*, size_t),
+                                                          void (*onFree) (const volatile void*));
+
+namespace
+{
+void onAllocation (const volatile void*, size_t)
+{
+    noteAllocation();
+}
+
+void onFree (const volatile void*) { }
+
+[[maybe_unused]] const auto hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree);
+} // namespace
+
+#else
+
+// glibc's own allocator entry points; the test binary's malloc family below
+// forwards to them and only adds a per-thread count, so every other test sees
+// the ordinary allocator.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+    void __libc_free (void*);
+}
 
 extern "C"
 {
@@ -76,6 +98,8 @@ extern "C"
         __libc_free (pointer);
     }
 }
+
+#endif
 
 ScopedAllocationCount::ScopedAllocationCount()
 {
