@@ -19,7 +19,7 @@ case "$kind" in
         ;;
     thread)
         sanitizers="thread"
-        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/sanitizers/tsan.supp"
+        export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
         ;;
     *)
         echo "usage: $0 [address|thread] [ctest arguments]" >&2
