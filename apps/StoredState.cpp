@@ -57,6 +57,9 @@ bool StoredState::isUsable (const juce::MemoryBlock& blob)
 
 bool StoredState::save (const juce::File& file, const juce::MemoryBlock& blob)
 {
+    if (! file.getParentDirectory().isDirectory())
+        return false;
+
     juce::TemporaryFile temporary (file);
     return temporary.getFile().replaceWithData (blob.getData(), blob.getSize()) && temporary.overwriteTargetFileWithTemporary();
 }
