@@ -85,14 +85,14 @@ protected:
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    juce::File writeInput (const char* name, int numChannels, double sampleRate, int numSamples)
+    // A silent channel shows whether the channels keep their order.
+    juce::File writeInput (const char* name, int numChannels, double sampleRate, int numSamples, int silentChannel = -1)
     {
         std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
 
         for (size_t channel = 0; channel < channels.size(); ++channel)
             for (size_t i = 0; i < channels[channel].size(); ++i)
-                channels[channel][i] = 0.3f * std::exp (-3.0f * (float) i / (float) sampleRate)
-                                       * std::sin (2.0f * juce::MathConstants<float>::pi * (82.4f + 30.0f * (float) channel) * (float) i / (float) sampleRate);
+                channels[channel][i] = (int) channel == silentChannel ? 0.0f : 0.3f * std::exp (-3.0f * (float) i / (float) sampleRate) * std::sin (2.0f * juce::MathConstants<float>::pi * (82.4f + 30.0f * (float) channel) * (float) i / (float) sampleRate);
 
         const auto file = folder.getChildFile (name);
         const auto bytes = makeWav (channels, sampleRate, 16);
@@ -414,15 +414,26 @@ TEST_F (Renderer, WritesEveryFormatAndDepthTheSameWayTwice)
     EXPECT_GT (wide.getMagnitude (0, wide.getNumSamples()), 0.01f);
     EXPECT_LE (largestStep, 1.0f / 32768.0f);
 
+    const auto leftOnly = writeInput ("left.wav", 2, 44100.0, 22050, 1);
     std::vector<juce::AudioBuffer<float>> rerendered;
 
     for (const auto* between : { "between.wav", "between.aiff", "between.flac" })
     {
         const auto middle = folder.getChildFile (between);
         const auto last = folder.getChildFile (juce::String ("from-") + between + ".wav");
-        ASSERT_EQ (runRenderer ({ input.getFullPathName(), middle.getFullPathName() }).exitCode, 0) << between;
+        ASSERT_EQ (runRenderer ({ leftOnly.getFullPathName(), middle.getFullPathName() }).exitCode, 0) << between;
         ASSERT_EQ (runRenderer ({ middle.getFullPathName(), last.getFullPathName(), "--drive", "1", "--bits", "32f" }).exitCode, 0) << between;
+
+        if (! middle.hasFileExtension ("flac"))
+        {
+            const auto once = read (middle);
+            EXPECT_GT (once.getMagnitude (0, 0, 22050), 0.1f) << between;
+            EXPECT_EQ (once.getMagnitude (1, 0, 22050), 0.0f) << between;
+        }
+
         rerendered.push_back (read (last));
+        EXPECT_GT (rerendered.back().getMagnitude (0, 0, 22050), 0.1f) << between;
+        EXPECT_EQ (rerendered.back().getMagnitude (1, 0, 22050), 0.0f) << between;
     }
 
     const auto largestDifference = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
