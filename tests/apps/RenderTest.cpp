@@ -56,13 +56,13 @@ FlacInfo flacInfoOf (const juce::File& file)
     return result;
 }
 
-Result runRenderer (const juce::StringArray& arguments)
+Result runRenderer (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
 {
     juce::StringArray command { MORDYX_RENDER_PATH };
     command.addArray (arguments);
 
     juce::ChildProcess process;
-    if (! process.start (command))
+    if (! process.start (command, streams))
         return { -1, "could not start" };
 
     const auto output = process.readAllProcessOutput();
@@ -240,11 +240,19 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
     truncatedFile.replaceWithData ("VC2!", 4);
     const auto saveTo = folder.getChildFile ("saved.state").getFullPathName();
 
+    // A FLAC file that ends in the middle of its frames fails only once
+    // rendering has begun.
+    const auto cutFlac = folder.getChildFile ("cut.flac");
+    ASSERT_EQ (runRenderer ({ in, cutFlac.getFullPathName() }).exitCode, 0);
+    juce::MemoryBlock flacBytes;
+    cutFlac.loadFileAsData (flacBytes);
+    cutFlac.replaceWithData (flacBytes.getData(), flacBytes.getSize() / 2);
+
     struct Case
     {
         const char* name;
         juce::StringArray arguments;
-        const char* message;
+        juce::String message;
     };
 
     const Case cases[] {
@@ -263,6 +271,7 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         { "block of zero", { in, out, "--block", "0" }, "--block must be" },
         { "fractional block", { in, out, "--block", "12.5" }, "--block must be" },
         { "extra argument", { in, out, folder.getChildFile ("third.wav").getFullPathName() }, "unexpected argument" },
+        { "FLAC cut short", { cutFlac.getFullPathName(), out }, "reading " + cutFlac.getFullPathName() + " failed" },
         { "unwritable folder", { in, folder.getChildFile ("missing/wet.wav").getFullPathName() }, "cannot write" },
         { "state file missing", { in, out, "--state", folder.getChildFile ("absent.settings").getFullPathName() }, "cannot read the state file" },
         { "state file of text", { in, out, "--state", text.getFullPathName(), "--save-state", saveTo }, "holds no usable Mordyx state" },
@@ -289,7 +298,7 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         const auto inputBefore = input.loadFileAsString();
         const auto filesBefore = filesIn (folder);
 
-        const auto result = runRenderer (c.arguments);
+        const auto result = runRenderer (c.arguments, juce::ChildProcess::wantStdErr);
 
         EXPECT_NE (result.exitCode, 0) << c.name;
         EXPECT_TRUE (result.output.contains (c.message)) << c.name << ": " << result.output;
