@@ -115,12 +115,6 @@ struct Job
     juce::File output;
 };
 
-struct Settings
-{
-    juce::MemoryBlock state;
-    const RenderOptions& options;
-};
-
 // Checks what can be checked before any sample is processed.
 std::unique_ptr<SoundFile> openJob (const Job& job, const std::vector<Job>& jobs, const RenderOptions& options, juce::String& error)
 {
@@ -193,16 +187,15 @@ juce::String describePeak (float peak)
     return peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak, -1000.0f), 1) + " dBFS" : juce::String ("-inf dBFS (silent)");
 }
 
-bool render (const Job& job, SoundFile& reader, const Settings& settings, Progress& progress, juce::String& error)
+bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, const RenderOptions& options, Progress& progress, juce::String& error)
 {
-    const auto& options = settings.options;
     const auto numChannels = reader.getNumChannels();
     const auto sampleRate = reader.getSampleRate();
     const auto length = reader.getLength();
 
     MordaxAudioProcessor processor;
 
-    if (! configure (processor, settings.state, options, error))
+    if (! configure (processor, state, options, error))
         return false;
 
     const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
@@ -359,7 +352,6 @@ int run (const RenderOptions& options)
         }
     }
 
-    const Settings settings { state, options };
     Progress progress ((int) jobs.size());
     auto failures = 0;
 
@@ -371,7 +363,7 @@ int run (const RenderOptions& options)
         if (reader != nullptr)
             progress.start ((int) index, job.input.getFileName(), reader->getLength());
 
-        if (reader == nullptr || ! render (job, *reader, settings, progress, error))
+        if (reader == nullptr || ! render (job, *reader, state, options, progress, error))
         {
             progress.clear();
             printError (error);
