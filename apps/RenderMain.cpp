@@ -1,7 +1,8 @@
 #include "apps/RenderOptions.h"
+#include "apps/SoundFile.h"
+#include "apps/StoredState.h"
 #include "engine/MordaxAudioProcessor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <sys/stat.h>
@@ -12,10 +13,9 @@
 
 namespace
 {
-int fail (const juce::String& message)
+void printError (const juce::String& message)
 {
     std::cerr << "mordyx-render: error: " << message << std::endl;
-    return 1;
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)
@@ -30,10 +30,14 @@ bool sameFile (const juce::File& a, const juce::File& b)
            && statA.st_ino == statB.st_ino;
 }
 
-// Sets each parameter as a host would, snapped to its interval; values
-// outside a parameter's range are refused rather than clamped.
-bool applyParameters (MordaxAudioProcessor& processor, const RenderOptions& options, juce::String& error)
+// The stored state first, then each parameter set as a host would, snapped
+// to its interval; values outside a parameter's range are refused rather
+// than clamped.
+bool configure (MordaxAudioProcessor& processor, const juce::MemoryBlock& state, const RenderOptions& options, juce::String& error)
 {
+    if (! state.isEmpty())
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+
     for (const auto& [id, value] : options.parameters)
     {
         auto* parameter = processor.parameters.getParameter (id);
@@ -52,13 +56,22 @@ bool applyParameters (MordaxAudioProcessor& processor, const RenderOptions& opti
     return true;
 }
 
+// One line on a terminal for the whole run, rewritten in place.
 class Progress
 {
 public:
-    explicit Progress (juce::int64 totalSamples)
-        : total (totalSamples)
+    explicit Progress (int numFiles)
+        : files (numFiles)
         , shown (isatty (STDERR_FILENO) != 0)
     {
+    }
+
+    void start (int index, const juce::String& name, juce::int64 totalSamples)
+    {
+        fileIndex = index;
+        fileName = name;
+        total = totalSamples;
+        lastPercent = -1;
     }
 
     void update (juce::int64 done)
@@ -71,55 +84,119 @@ public:
         if (percent != lastPercent)
         {
             lastPercent = percent;
-            std::cerr << "\rrendering " << percent << " %" << std::flush;
+            std::cerr << "\r\033[K" << (files > 1 ? "[" + juce::String (fileIndex + 1) + "/" + juce::String (files) + "] " : juce::String())
+                      << "rendering " << fileName << " " << percent << " %" << std::flush;
+            visible = true;
         }
     }
 
-    void finish()
+    // Makes room for a line of its own, before any other output.
+    void clear()
     {
-        if (shown && lastPercent >= 0)
-            std::cerr << "\r              \r" << std::flush;
+        if (visible)
+            std::cerr << "\r\033[K" << std::flush;
+
+        visible = false;
     }
 
 private:
-    juce::int64 total;
+    int files;
     bool shown;
+    int fileIndex = 0;
+    juce::String fileName;
+    juce::int64 total = 0;
     int lastPercent = -1;
+    bool visible = false;
 };
 
-int render (const RenderOptions& options)
+struct Job
 {
-    if (! options.input.existsAsFile())
-        return fail ("cannot read " + options.input.getFullPathName());
+    juce::File input;
+    juce::File output;
+};
 
-    if (sameFile (options.input, options.output))
-        return fail ("the output would overwrite the input " + options.input.getFullPathName());
+// Checks what can be checked before any sample is processed.
+std::unique_ptr<SoundFile> openJob (const Job& job, const std::vector<Job>& jobs, const RenderOptions& options, juce::String& error)
+{
+    if (! job.input.existsAsFile())
+    {
+        error = "cannot read " + job.input.getFullPathName();
+        return nullptr;
+    }
 
-    if (options.output.isDirectory())
-        return fail (options.output.getFullPathName() + " is a folder");
+    for (const auto& other : jobs)
+    {
+        if (sameFile (other.input, job.output))
+        {
+            error = "the output would overwrite the input " + other.input.getFullPathName();
+            return nullptr;
+        }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+        if (&other == &job)
+            break;
+
+        if (sameFile (other.output, job.output))
+        {
+            error = job.output.getFullPathName() + " is already the output of " + other.input.getFullPathName();
+            return nullptr;
+        }
+    }
+
+    if (job.output.isDirectory())
+    {
+        error = job.output.getFullPathName() + " is a folder";
+        return nullptr;
+    }
+
+    const auto format = SoundFile::formatFor (job.output);
+
+    if (! format.has_value())
+    {
+        error = "cannot tell the output format of " + job.output.getFileName() + ": name it .wav, .aiff or .flac";
+        return nullptr;
+    }
+
+    if (*format == SoundFile::Format::flac && options.encoding == SoundFile::Encoding::float32)
+    {
+        error = "FLAC cannot hold 32-bit float samples, choose --bits 16 or 24 for " + job.output.getFileName();
+        return nullptr;
+    }
+
+    auto reader = SoundFile::openForReading (job.input, error);
 
     if (reader == nullptr)
-        return fail (options.input.getFullPathName() + " is not an audio file that can be read");
+        return nullptr;
 
-    const auto numChannels = (int) reader->numChannels;
-    const auto sampleRate = reader->sampleRate;
-    const auto length = reader->lengthInSamples;
+    if (reader->getNumChannels() < 1 || reader->getNumChannels() > 2)
+    {
+        error = "only mono and stereo input can be rendered, " + job.input.getFileName() + " has " + juce::String (reader->getNumChannels()) + " channels";
+        return nullptr;
+    }
 
-    if (numChannels < 1 || numChannels > 2)
-        return fail ("only mono and stereo input can be rendered, " + options.input.getFileName() + " has " + juce::String (numChannels) + " channels");
+    if (reader->getSampleRate() <= 0.0)
+    {
+        error = job.input.getFullPathName() + " has no sample rate";
+        return nullptr;
+    }
 
-    if (sampleRate <= 0.0)
-        return fail (options.input.getFullPathName() + " has no sample rate");
+    return reader;
+}
+
+juce::String describePeak (float peak)
+{
+    return peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak, -1000.0f), 1) + " dBFS" : juce::String ("-inf dBFS (silent)");
+}
+
+bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, const RenderOptions& options, Progress& progress, juce::String& error)
+{
+    const auto numChannels = reader.getNumChannels();
+    const auto sampleRate = reader.getSampleRate();
+    const auto length = reader.getLength();
 
     MordaxAudioProcessor processor;
-    juce::String error;
 
-    if (! applyParameters (processor, options, error))
-        return fail (error);
+    if (! configure (processor, state, options, error))
+        return false;
 
     const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
     juce::AudioProcessor::BusesLayout layout;
@@ -127,22 +204,16 @@ int render (const RenderOptions& options)
     layout.outputBuses.add (channelSet);
 
     if (! processor.setBusesLayout (layout))
-        return fail ("the processor refused a " + juce::String (numChannels) + "-channel layout");
-
-    juce::TemporaryFile temporary (options.output);
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-
-    if (auto stream = temporary.getFile().createOutputStream())
     {
-        juce::WavAudioFormat wav;
-        writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 24, {}, 0));
-
-        if (writer != nullptr)
-            stream.release();
+        error = "the processor refused a " + juce::String (numChannels) + "-channel layout";
+        return false;
     }
 
+    juce::TemporaryFile temporary (job.output);
+    const auto writer = SoundFile::create (temporary.getFile(), *SoundFile::formatFor (job.output), options.encoding, sampleRate, numChannels, error);
+
     if (writer == nullptr)
-        return fail ("cannot write to " + options.output.getParentDirectory().getFullPathName());
+        return false;
 
     const auto blockSize = options.blockSize;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -164,15 +235,21 @@ int render (const RenderOptions& options)
         processor.processBlock (buffer, midi);
     }
 
-    Progress progress (length);
-    juce::int64 clipped = 0;
+    juce::int64 overFullScale = 0;
+    auto peak = 0.0f;
 
     for (juce::int64 position = 0; position < length; position += blockSize)
     {
         const auto count = (int) juce::jmin ((juce::int64) blockSize, length - position);
 
         buffer.clear();
-        reader->read (&buffer, 0, count, position, true, true);
+
+        if (! reader.read (buffer, count))
+        {
+            error = "reading " + job.input.getFullPathName() + " failed";
+            return false;
+        }
+
         processor.processBlock (buffer, midi);
 
         for (auto channel = 0; channel < numChannels; ++channel)
@@ -180,32 +257,124 @@ int render (const RenderOptions& options)
             const auto* samples = buffer.getReadPointer (channel);
 
             for (auto i = 0; i < count; ++i)
-                clipped += std::abs (samples[i]) > 1.0f ? 1 : 0;
+            {
+                const auto magnitude = std::abs (samples[i]);
+                peak = juce::jmax (peak, magnitude);
+                overFullScale += magnitude > 1.0f ? 1 : 0;
+            }
         }
 
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, count))
-            return fail ("writing " + temporary.getFile().getFullPathName() + " failed");
+        if (! writer->write (buffer, count))
+        {
+            error = "writing " + temporary.getFile().getFullPathName() + " failed";
+            return false;
+        }
 
         progress.update (position + count);
     }
 
     const auto cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    progress.finish();
 
-    writer.reset();
+    if (! writer->close() || ! temporary.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot write " + job.output.getFullPathName();
+        return false;
+    }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return fail ("cannot write " + options.output.getFullPathName());
-
+    const auto isFloat = options.encoding == SoundFile::Encoding::float32;
     const auto audioSeconds = (double) length / sampleRate;
-    std::cout << "rendered " << juce::String (audioSeconds, 2) << " s of audio in "
+    progress.clear();
+    std::cout << "rendered " << job.output.getFileName() << ": " << juce::String (audioSeconds, 2) << " s of audio in "
               << juce::String (cpuSeconds, 2) << " s of CPU time, "
-              << juce::String (audioSeconds / juce::jmax (cpuSeconds, 1.0e-6), 1) << "x real time" << std::endl;
+              << juce::String (audioSeconds / juce::jmax (cpuSeconds, 1.0e-6), 1) << "x real time; peak " << describePeak (peak) << ", "
+              << overFullScale << (isFloat ? " samples above full scale" : " samples clipped") << std::endl;
 
-    if (clipped > 0)
-        std::cerr << "mordyx-render: warning: " << clipped << " samples clipped in the 24-bit output" << std::endl;
+    if (overFullScale > 0 && ! isFloat)
+        std::cerr << "mordyx-render: warning: " << overFullScale << " samples clipped in " << job.output.getFileName()
+                  << ", lower --out-level" << std::endl;
 
-    return 0;
+    return true;
+}
+
+int run (const RenderOptions& options)
+{
+    juce::MemoryBlock state;
+    juce::String error;
+
+    if (options.stateFile != juce::File() && ! StoredState::load (options.stateFile, state, error))
+    {
+        printError (error);
+        return 1;
+    }
+
+    MordaxAudioProcessor configured;
+
+    if (! configure (configured, state, options, error))
+    {
+        printError (error);
+        return 1;
+    }
+
+    if (options.isBatch() && ! options.outputFolder.isDirectory())
+    {
+        printError (options.outputFolder.getFullPathName() + " is not a folder");
+        return 1;
+    }
+
+    std::vector<Job> jobs;
+
+    for (const auto& input : options.inputs)
+        jobs.push_back ({ input, options.isBatch() ? options.outputFolder.getChildFile (input.getFileName()) : options.output });
+
+    // A single render that cannot even start leaves every file as it was.
+    std::unique_ptr<SoundFile> firstReader;
+
+    if (! options.isBatch() && ! jobs.empty())
+    {
+        firstReader = openJob (jobs.front(), jobs, options, error);
+
+        if (firstReader == nullptr)
+        {
+            printError (error);
+            return 1;
+        }
+    }
+
+    if (options.saveStateFile != juce::File())
+    {
+        juce::MemoryBlock blob;
+        configured.getStateInformation (blob);
+
+        if (! StoredState::save (options.saveStateFile, blob))
+        {
+            printError ("cannot write the state file " + options.saveStateFile.getFullPathName());
+            return 1;
+        }
+    }
+
+    Progress progress ((int) jobs.size());
+    auto failures = 0;
+
+    for (size_t index = 0; index < jobs.size(); ++index)
+    {
+        const auto& job = jobs[index];
+        auto reader = index == 0 && firstReader != nullptr ? std::move (firstReader) : openJob (job, jobs, options, error);
+
+        if (reader != nullptr)
+            progress.start ((int) index, job.input.getFileName(), reader->getLength());
+
+        if (reader == nullptr || ! render (job, *reader, state, options, progress, error))
+        {
+            progress.clear();
+            printError (error);
+            ++failures;
+        }
+    }
+
+    if (failures > 0 && jobs.size() > 1)
+        printError (juce::String (failures) + " of " + juce::String ((int) jobs.size()) + " files failed");
+
+    return failures > 0 ? 1 : 0;
 }
 } // namespace
 
@@ -221,11 +390,23 @@ int main (int argc, char* argv[])
 
     if (! options.has_value())
     {
-        std::cerr << "mordyx-render: error: " << error << std::endl;
+        printError (error);
         return 2;
+    }
+
+    if (options->action == RenderOptions::Action::showHelp)
+    {
+        std::cout << RenderOptions::help() << std::endl;
+        return 0;
+    }
+
+    if (options->action == RenderOptions::Action::showVersion)
+    {
+        std::cout << "mordyx-render " << MORDYX_VERSION << std::endl;
+        return 0;
     }
 
     // The parameter tree runs a timer, which needs a message manager.
     const juce::ScopedJuceInitialiser_GUI juceSystem;
-    return render (*options);
+    return run (*options);
 }

@@ -7,7 +7,14 @@
 namespace
 {
 constexpr const char* parameterIds[] { "drive", "ir-mix", "ts-low", "ts-mid", "ts-high", "ts-air", "out-level", "ir-on" };
+constexpr const char* fileOptions[] { "state", "save-state", "out-dir" };
 constexpr auto maximumBlockSize = 65536;
+
+bool isOneOf (const juce::String& name, const char* const* begin, const char* const* end)
+{
+    return std::any_of (begin, end, [&name] (const char* candidate)
+                        { return name == candidate; });
+}
 
 std::optional<double> parseNumber (const juce::String& text)
 {
@@ -24,18 +31,64 @@ std::optional<double> parseNumber (const juce::String& text)
 
     return value;
 }
+
+juce::File fileFromArgument (const juce::String& argument)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
+}
 } // namespace
 
-juce::String RenderOptions::usage()
+juce::String RenderOptions::help()
 {
-    return "usage: mordyx-render IN.wav OUT.wav [--drive V] [--ir-mix V] [--ts-low V] [--ts-mid V] [--ts-high V] "
-           "[--ts-air V] [--out-level V] [--ir-on 0|1] [--block N]";
+    return "usage: mordyx-render IN OUT [options]\n"
+           "       mordyx-render IN... --out-dir DIR [options]\n"
+           "\n"
+           "Re-amps recorded dry tracks through the Mordyx amp, offline. Files are WAV, AIFF or FLAC;\n"
+           "the output's format follows its extension (.wav, .aif or .aiff, .flac) and it keeps the\n"
+           "input's sample rate, channel count (mono or stereo) and length.\n"
+           "\n"
+           "Files:\n"
+           "  --out-dir DIR       render every input into the existing folder DIR under its own name\n"
+           "  --state FILE        start from the settings in FILE: the application's Mordyx.settings\n"
+           "                      (in ~/.Mordyx/) or a file written by --save-state\n"
+           "  --save-state FILE   write the settings in use to FILE; with no input, only that\n"
+           "  --bits 16|24|32f    output samples: 16-bit, 24-bit or 32-bit float (default 24;\n"
+           "                      FLAC holds 16 or 24)\n"
+           "  --block N           samples per processing block, 1 to 65536 (default 512)\n"
+           "\n"
+           "Amp settings, in the knobs' own units; each overrides the value from --state:\n"
+           "  --drive V           drive, 0 to 20 (default 2)\n"
+           "  --ir-mix V          cabinet blend, 0 to 1 (default 0.5)\n"
+           "  --ts-low V          low, -12 to 12 dB (default 0)\n"
+           "  --ts-mid V          mid, -12 to 12 dB (default 0)\n"
+           "  --ts-high V         high, -12 to 12 dB (default 0)\n"
+           "  --ts-air V          air, 0 to 6 dB (default 0)\n"
+           "  --out-level V       output level, -48 to 6 dB (default 0)\n"
+           "  --ir-on 0|1         cabinet on (default 1)\n"
+           "\n"
+           "  --help              show this help\n"
+           "  --version           show the version\n"
+           "\n"
+           "Each rendered file gets a line with its peak level and the number of clipped samples.\n"
+           "The exit status is 0 when every file was rendered.";
 }
 
 std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& arguments, juce::String& error)
 {
     RenderOptions options;
     juce::StringArray files;
+
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        options.action = Action::showHelp;
+        return options;
+    }
+
+    if (arguments.contains ("--version"))
+    {
+        options.action = Action::showVersion;
+        return options;
+    }
 
     for (auto i = 0; i < arguments.size(); ++i)
     {
@@ -48,10 +101,10 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         }
 
         const auto name = argument.substring (2);
-        const auto isParameter = std::any_of (std::begin (parameterIds), std::end (parameterIds), [&name] (const char* id)
-                                              { return name == id; });
+        const auto isParameter = isOneOf (name, std::begin (parameterIds), std::end (parameterIds));
+        const auto isFileOption = isOneOf (name, std::begin (fileOptions), std::end (fileOptions));
 
-        if (! isParameter && name != "block")
+        if (! isParameter && ! isFileOption && name != "block" && name != "bits")
         {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -64,6 +117,42 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         }
 
         const auto text = arguments[++i];
+
+        if (isFileOption)
+        {
+            if (text.isEmpty())
+            {
+                error = argument + " needs a file name";
+                return std::nullopt;
+            }
+
+            if (name == "state")
+                options.stateFile = fileFromArgument (text);
+            else if (name == "save-state")
+                options.saveStateFile = fileFromArgument (text);
+            else
+                options.outputFolder = fileFromArgument (text);
+
+            continue;
+        }
+
+        if (name == "bits")
+        {
+            if (text == "16")
+                options.encoding = SoundFile::Encoding::pcm16;
+            else if (text == "24")
+                options.encoding = SoundFile::Encoding::pcm24;
+            else if (text == "32f")
+                options.encoding = SoundFile::Encoding::float32;
+            else
+            {
+                error = "--bits must be 16, 24 or 32f, not " + text;
+                return std::nullopt;
+            }
+
+            continue;
+        }
+
         const auto number = parseNumber (text);
 
         if (! number.has_value())
@@ -87,13 +176,30 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         options.parameters.emplace_back (name, (float) *number);
     }
 
+    if (options.isBatch())
+    {
+        if (files.isEmpty())
+        {
+            error = "expected at least one input file before --out-dir (see --help)";
+            return std::nullopt;
+        }
+
+        for (const auto& file : files)
+            options.inputs.push_back (fileFromArgument (file));
+
+        return options;
+    }
+
+    if (files.isEmpty() && options.saveStateFile != juce::File())
+        return options;
+
     if (files.size() != 2)
     {
-        error = files.size() < 2 ? "expected an input and an output file; " + usage() : "unexpected argument " + files[2];
+        error = files.size() < 2 ? juce::String ("expected an input and an output file (see --help)") : "unexpected argument " + files[2] + " (several inputs need --out-dir)";
         return std::nullopt;
     }
 
-    options.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
-    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[1]);
+    options.inputs.push_back (fileFromArgument (files[0]));
+    options.output = fileFromArgument (files[1]);
     return options;
 }

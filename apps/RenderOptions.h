@@ -1,22 +1,39 @@
 #pragma once
 
+#include "apps/SoundFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
 #include <utility>
 #include <vector>
 
-// The renderer's command line: IN.wav OUT.wav, parameter values by ID in
-// their own units, and the block size.
+// The renderer's command line: IN OUT, or IN... --out-dir DIR; the settings
+// from a state file, then parameter values by ID in their own units; the
+// output's encoding and the block size.
 struct RenderOptions
 {
-    juce::File input;
+    enum class Action
+    {
+        render,
+        showHelp,
+        showVersion
+    };
+
+    Action action = Action::render;
+    std::vector<juce::File> inputs;
     juce::File output;
+    juce::File outputFolder;
+    juce::File stateFile;
+    juce::File saveStateFile;
     std::vector<std::pair<juce::String, float>> parameters;
+    SoundFile::Encoding encoding = SoundFile::Encoding::pcm24;
     int blockSize = 512;
+
+    bool isBatch() const { return outputFolder != juce::File(); }
 
     // Parses argv; on failure returns nothing and sets error to one line.
     static std::optional<RenderOptions> parse (const juce::StringArray& arguments, juce::String& error);
 
-    static juce::String usage();
+    static juce::String help();
 };

@@ -8,7 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     juce-modules-source libjack-jackd2-dev libasound2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
-    libgtest-dev libbenchmark-dev libfftw3-dev
+    libgtest-dev libbenchmark-dev libfftw3-dev libsndfile1-dev
     xvfb xauth jackd2 openbox libxtst-dev
     "$@"
 )
