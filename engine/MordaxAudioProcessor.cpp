@@ -11,6 +11,19 @@ namespace
 const auto inputGain = juce::Decibels::decibelsToGain (12.0f);
 const auto cabinetMakeUp = juce::Decibels::decibelsToGain (15.0f);
 const auto outputTrim = juce::Decibels::decibelsToGain (-3.0f);
+
+// JUCE's XML reader walks past the end of text that is not valid UTF-8 (a
+// lead byte that promises more bytes than follow). The text of a wrapped
+// blob, taken as getXmlFromBinary takes it, must therefore be checked first.
+bool wrappedTextIsValid (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return true;
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+}
 } // namespace
 
 MordaxAudioProcessor::MordaxAudioProcessor()
@@ -217,6 +230,9 @@ void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! wrappedTextIsValid (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
