@@ -238,26 +238,46 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
+    // The state is rebuilt from what this processor understands: one PARAM
+    // per parameter, in the stored order, with the first "value" of the first
+    // PARAM for it (the value tree would read the first but save the last).
     // Stored values reach the audio thread as they are, and a NaN there would
-    // silence the amp for good: a value that is not a number is dropped, which
-    // leaves its parameter at the default, and one outside its range is
-    // brought to the nearest end. Values this processor saved are untouched.
-    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-    {
-        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (param->getStringAttribute ("id")));
+    // silence the amp for good: a value that is not a number is left out, so
+    // its parameter takes its default, and one outside its range is brought to
+    // the nearest end. Everything else (other elements, text, attributes) is
+    // dropped. A state this processor saved comes back exactly as it was.
+    juce::ValueTree state (parameters.state.getType());
 
-        if (parameter == nullptr || ! param->hasAttribute ("value"))
+    for (const auto* param : xml->getChildIterator())
+    {
+        const auto id = param->getStringAttribute ("id");
+        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (id));
+
+        if (param->getTagName() != "PARAM" || parameter == nullptr || state.getChildWithProperty ("id", id).isValid())
             continue;
 
-        const auto value = (float) param->getDoubleAttribute ("value");
-        const auto& range = parameter->getNormalisableRange();
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
 
-        if (std::isnan (value))
-            param->removeAttribute ("value");
-        else if (const auto limited = juce::jlimit (range.start, range.end, value); limited != value)
-            param->setAttribute ("value", limited);
+        for (auto i = 0; i < param->getNumAttributes(); ++i)
+        {
+            if (param->getAttributeName (i) != "value")
+                continue;
+
+            const auto text = param->getAttributeValue (i);
+            const auto value = text.getFloatValue();
+            const auto& range = parameter->getNormalisableRange();
+            const auto limited = juce::jlimit (range.start, range.end, value);
+
+            if (! std::isnan (value))
+                child.setProperty ("value", limited == value ? juce::var (text) : juce::var (limited), nullptr);
+
+            break;
+        }
+
+        state.appendChild (child, nullptr);
     }
 
     uiHeight = xml->hasAttribute ("uiHeight") ? xml->getStringAttribute ("uiHeight").getIntValue() : 750;
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    parameters.replaceState (state);
 }

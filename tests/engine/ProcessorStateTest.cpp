@@ -1,4 +1,5 @@
 #include "engine/MordaxAudioProcessor.h"
+#include "fuzz/StateChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,33 @@ TEST (ProcessorState, SavingAfterARestoreWritesOneCurrentHeight)
     EXPECT_NE (text.find ("uiHeight=\"820\""), std::string::npos);
     EXPECT_NE (text.find ("<PARAM id=\"drive\" value=\"7.5\"/>"), std::string::npos);
     EXPECT_EQ (text.find ('\n'), std::string::npos);
+}
+
+TEST (ProcessorState, OddButParsableBlobsRestoreCleanly)
+{
+    // What a hand-edited or damaged settings file may hold. None may leave a
+    // parameter that is not a number, change when saved and restored, or trip
+    // one of JUCE's checks.
+    struct Case
+    {
+        const char* name;
+        std::string params;
+        float drive;
+    };
+
+    const Case cases[] {
+        { "a second value that is not a number", "<PARAM id=\"drive\" value=\"7.5\" value=\"nan\"/>", 7.5f },
+        { "a second value out of range", "<PARAM id=\"drive\" value=\"7.5\" value=\"300\"/>", 7.5f },
+        { "a first value out of range", "<PARAM id=\"drive\" value=\"300\" value=\"7.5\"/>", 20.0f },
+        { "text between the elements", "some text<PARAM id=\"drive\" value=\"7.5\">more</PARAM>", 7.5f },
+        { "a child in lower case", "<param id=\"drive\" value=\"9\"/><PARAM id=\"drive\" value=\"7.5\"/>", 7.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        MordaxAudioProcessor processor;
+        const auto blob = blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiHeight=\"640\">" + c.params + "</PARAMETERS>");
+        EXPECT_EQ (checkStateAfterRestoring (processor, blob.getData(), (int) blob.getSize()), "") << c.name;
+        EXPECT_FLOAT_EQ (valueOf (processor, "drive"), c.drive) << c.name;
+    }
 }

@@ -21,8 +21,12 @@ std::string checkStateAfterRestoring (MordaxAudioProcessor& processor, const voi
     juce::MemoryBlock savedAgain;
     processor.getStateInformation (savedAgain);
 
+    // The text after the blobs' binary header.
+    const auto text = [] (const juce::MemoryBlock& blob)
+    { return blob.getSize() > 9 ? std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9) : std::string(); };
+
     if (saved != savedAgain)
-        return "the saved state changed when restored: " + saved.toString().toStdString() + " became " + savedAgain.toString().toStdString();
+        return "the saved state changed when restored: " + text (saved) + " became " + text (savedAgain);
 
     return {};
 }

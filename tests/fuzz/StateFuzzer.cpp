@@ -2,19 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
 // libFuzzer's entry points: one processor for the whole run (building one per
-// input would start three loader threads each time), fed every input.
+// input would start three loader threads each time), fed every input. Both it
+// and JUCE go at exit, before JUCE's leak detector takes its count.
 namespace
 {
-MordaxAudioProcessor* processor = nullptr;
-}
+std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceSystem;
+std::unique_ptr<MordaxAudioProcessor> processor;
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static MordaxAudioProcessor instance;
-    processor = &instance;
+    juceSystem = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    processor = std::make_unique<MordaxAudioProcessor>();
+    std::atexit ([]
+                 {
+        processor = nullptr;
+        juceSystem = nullptr; });
     return 0;
 }
 
