@@ -51,8 +51,7 @@ TEST_F (Application, PlaysThroughJackAndStoresEverythingWhenTheWindowIsClosed)
     ASSERT_TRUE (connectLoopback());
     EXPECT_TRUE (soundComesBack()) << "no signal came back from the application, power " << loopback->returnedPower();
 
-    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
-    EXPECT_EQ (app->waitForExit (20000), 0);
+    EXPECT_EQ (closeAndWaitForExit(), 0);
 
     expectEverythingStored ("closed");
     EXPECT_NE (readFile (settingsFile).find ("deviceType=\"JACK\""), std::string::npos) << readFile (settingsFile);
@@ -94,8 +93,7 @@ TEST_F (Application, KeepsPlayingThroughJackBlockSizeChanges)
         ASSERT_TRUE (app->isRunning()) << "the application ended after the change to " << frames << " frames";
     }
 
-    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
-    EXPECT_EQ (app->waitForExit (20000), 0);
+    EXPECT_EQ (closeAndWaitForExit(), 0);
 }
 
 TEST_F (Application, KeepsRunningWhenTheJackServerDies)
@@ -111,8 +109,7 @@ TEST_F (Application, KeepsRunningWhenTheJackServerDies)
     ASSERT_TRUE (app->isRunning());
     EXPECT_TRUE (desktop.windowExists ("Mordyx"));
 
-    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
-    EXPECT_EQ (app->waitForExit (20000), 0);
+    EXPECT_EQ (closeAndWaitForExit(), 0);
     expectEverythingStored ("after the server died");
 
     // JUCE's JACK device asserts that the server went away for no reason
@@ -172,8 +169,7 @@ TEST_F (Application, StartsWithoutADeviceOrWithABrokenSettingsFile)
         std::this_thread::sleep_for (std::chrono::milliseconds (500));
         ASSERT_TRUE (app->isRunning()) << c.name;
 
-        ASSERT_TRUE (desktop.requestClose ("Mordyx")) << c.name;
-        EXPECT_EQ (app->waitForExit (20000), 0) << c.name;
+        EXPECT_EQ (closeAndWaitForExit(), 0) << c.name;
 
         if (c.canStore)
             expectEverythingStored (c.name);
@@ -207,8 +203,7 @@ TEST_F (Application, WindowOpensWhereTheUserLeftIt)
 
         EXPECT_EQ (position, *firstPosition) << "launch " << launchCount;
 
-        ASSERT_TRUE (desktop.requestClose ("Mordyx"));
-        EXPECT_EQ (app->waitForExit (20000), 0);
+        EXPECT_EQ (closeAndWaitForExit(), 0);
         EXPECT_EQ (storedValue ("windowX"), "300") << "launch " << launchCount;
         EXPECT_EQ (storedValue ("windowY"), "200") << "launch " << launchCount;
         app = nullptr;

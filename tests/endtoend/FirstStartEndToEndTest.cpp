@@ -132,8 +132,7 @@ TEST_F (FirstStart, MuteToggleDrivesTheInputAndTheStripAndIsStored)
     pause (500);
     EXPECT_EQ (window().height, live) << "the popup was still open after the click on the veil";
 
-    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
-    EXPECT_EQ (app->waitForExit (20000), 0);
+    EXPECT_EQ (closeAndWaitForExit(), 0);
 
     const auto stored = readFile (settingsFile);
     EXPECT_NE (stored.find ("<VALUE name=\"shouldMuteInput\" val=\"0\"/>"), std::string::npos) << stored;
@@ -188,6 +187,5 @@ TEST_F (FirstStart, PanelLooksAsDesignedAndAToneKnobChangesTheSound)
     const auto after = returnedPowerNow();
     EXPECT_LT (after, 0.7 * before) << "power " << before << " before the turn, " << after << " after";
 
-    ASSERT_TRUE (desktop.requestClose ("Mordyx"));
-    EXPECT_EQ (app->waitForExit (20000), 0);
+    EXPECT_EQ (closeAndWaitForExit(), 0);
 }

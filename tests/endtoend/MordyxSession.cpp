@@ -160,6 +160,20 @@ bool MordyxSession::connectLoopback() const
     return true;
 }
 
+int MordyxSession::closeAndWaitForExit()
+{
+    for (auto attempt = 0; attempt < 4; ++attempt)
+    {
+        if (! desktop.requestClose ("Mordyx"))
+            break;
+
+        if (const auto exitCode = app->waitForExit (5000); exitCode != -1 || ! app->isRunning())
+            return exitCode;
+    }
+
+    return app->waitForExit (20000);
+}
+
 bool MordyxSession::soundComesBack() const
 {
     loopback->resetMeasurement();

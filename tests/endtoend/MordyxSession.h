@@ -61,6 +61,12 @@ protected:
     // them but is not active yet, so each connection is retried for a while.
     bool connectLoopback() const;
 
+    // Closes the window as the window manager's close button does and waits
+    // for the application to end; returns its exit code (-1 when it did not
+    // end). Under load a close request sent just after the window appeared
+    // is now and then not acted on, so, like a user, this clicks again.
+    int closeAndWaitForExit();
+
     // Whether sound comes back within a few seconds.
     bool soundComesBack() const;
 
