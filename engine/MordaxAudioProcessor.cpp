@@ -5,6 +5,7 @@
 #include <MordyxImpulses.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -23,6 +24,29 @@ bool wrappedTextIsValid (const void* data, int sizeInBytes)
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
     return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+}
+
+// JUCE's XML reader takes time that grows steeply with the depth of elements
+// left open: a few hundred bytes of nested, unclosed tags keep it busy for
+// longer than anyone waits for a window. A state is two levels deep, so text
+// that opens more than a few levels is refused before it is read. The scan
+// is linear and only counts tags; the reader still judges the rest.
+bool nestsShallowly (const char* text, int length)
+{
+    constexpr auto deepestAccepted = 8;
+    auto depth = 0;
+
+    for (auto i = 0; i + 1 < length && text[i] != 0; ++i)
+    {
+        const auto pair = std::pair { text[i], text[i + 1] };
+
+        if (pair == std::pair { '<', '/' } || pair == std::pair { '/', '>' })
+            depth = juce::jmax (0, depth - 1);
+        else if (text[i] == '<' && text[i + 1] != '?' && text[i + 1] != '!' && ++depth > deepestAccepted)
+            return false;
+    }
+
+    return true;
 }
 } // namespace
 
@@ -231,6 +255,9 @@ void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (! wrappedTextIsValid (data, sizeInBytes))
+        return;
+
+    if (data != nullptr && sizeInBytes > 8 && ! nestsShallowly (static_cast<const char*> (data) + 8, sizeInBytes - 8))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
