@@ -5,6 +5,7 @@
 #include <MordyxImpulses.h>
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -26,12 +27,13 @@ bool wrappedTextIsValid (const void* data, int sizeInBytes)
     return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
 }
 
-// JUCE's XML reader takes time that grows steeply with the depth of elements
-// left open: a few hundred bytes of nested, unclosed tags keep it busy for
-// longer than anyone waits for a window. A state is two levels deep, so text
-// that opens more than a few levels is refused before it is read. The scan
-// is linear and only counts tags; the reader still judges the rest.
-bool nestsShallowly (const char* text, int length)
+// JUCE's XML reader can take minutes over a few hundred odd bytes: elements
+// left open many levels deep, or processing instructions among the elements.
+// A state is two levels deep with one header, so text that opens more than a
+// few levels, or holds a processing instruction past the header, is refused
+// before it is read. The scan is linear and only looks at tags; the reader
+// still judges the rest.
+bool isPlainShallowXml (const char* text, int length)
 {
     constexpr auto deepestAccepted = 8;
     auto depth = 0;
@@ -39,6 +41,11 @@ bool nestsShallowly (const char* text, int length)
     for (auto i = 0; i + 1 < length && text[i] != 0; ++i)
     {
         const auto pair = std::pair { text[i], text[i + 1] };
+
+        // Past the header, a processing instruction is another thing JUCE's
+        // reader can spend minutes on; a state never holds one.
+        if (pair == std::pair { '<', '?' } && i > 0 && std::string_view (text, (size_t) i).find_first_not_of (" \t\r\n") != std::string_view::npos)
+            return false;
 
         if (pair == std::pair { '<', '/' } || pair == std::pair { '/', '>' })
             depth = juce::jmax (0, depth - 1);
@@ -257,7 +264,7 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (! wrappedTextIsValid (data, sizeInBytes))
         return;
 
-    if (data != nullptr && sizeInBytes > 8 && ! nestsShallowly (static_cast<const char*> (data) + 8, sizeInBytes - 8))
+    if (data != nullptr && sizeInBytes > 8 && ! isPlainShallowXml (static_cast<const char*> (data) + 8, sizeInBytes - 8))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
