@@ -37,7 +37,8 @@ rm -rf "$merged"
 mkdir -p "$merged"
 "$fuzzer" -merge=1 "$merged" "$corpus" "$work"
 for input in "$merged"/*; do
-    if ! "$fuzzer" "$input" 2>&1 | grep -q "JUCE Assertion failure"; then
+    output=$("$fuzzer" "$input" 2>&1 || true)
+    if [[ $output != *"JUCE Assertion failure"* ]]; then
         cp -n "$input" "$corpus"/
     fi
 done
