@@ -15,24 +15,14 @@ void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const v
     loadDataToBuffer (dataA, sizeA, referenceA, referenceSampleRate, format);
     loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
     setNewMixedImpulseResponseBuffer();
-    loadImpulseResponse();
+    loadSources ({ &irA, &irB }, 2);
 }
 
 void OndrixDoubleIRConvolution::setNewMixedImpulseResponseBuffer()
 {
-    impulseResponse = blend (irA, irB, mix);
-    referenceImpulseResponse = blend (referenceA, referenceB, mix);
-    needsReload = true;
-}
-
-juce::AudioBuffer<float> OndrixDoubleIRConvolution::blend (const OndrixBuffer& first, const OndrixBuffer& second, float mix)
-{
-    juce::AudioBuffer<float> a (first);
-    juce::AudioBuffer<float> b (second);
-    a.applyGain (1.0f - mix);
-    b.applyGain (mix);
-
     // The blend keeps irA's length; a longer irB loses its tail.
-    a.addFrom (0, 0, b, 0, 0, juce::jmin (a.getNumSamples(), b.getNumSamples()));
-    return a;
+    blendGains = { 1.0f - mix, mix, 0.0f };
+    blendInto (impulseResponse, { &irA, &irB }, blendGains, 2);
+    blendInto (referenceImpulseResponse, { &referenceA, &referenceB }, blendGains, 2);
+    needsReload = true;
 }
