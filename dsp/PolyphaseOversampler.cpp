@@ -40,49 +40,74 @@ PolyphaseOversampler::Cascade design (float transitionWidth, float stopbandDecib
 }
 
 // Both paths of both channels through every section: y = a x + s, s = x - a y.
-inline Lanes runCascade (Cascade& cascade, Lanes x) noexcept
+// The section count is a template argument so that the states stay in
+// registers for a whole block.
+template <size_t numSections>
+struct Sections
 {
-    const auto numSections = cascade.coefficients.size();
-
-    for (size_t n = 0; n < numSections; ++n)
+    explicit Sections (const Cascade& cascade) noexcept
     {
-        const auto a = cascade.coefficients[n];
-        const Lanes y = a * x + cascade.state[n];
-        cascade.state[n] = x - a * y;
-        x = cascade.active[n] ? y : x;
+        for (size_t n = 0; n < numSections; ++n)
+        {
+            coefficients[n] = cascade.coefficients[n];
+            active[n] = cascade.active[n];
+            state[n] = cascade.state[n];
+        }
     }
 
-    return x;
-}
-
-void snapToZero (Cascade& cascade) noexcept
-{
-    for (auto& lanes : cascade.state)
-        for (auto lane = 0; lane < 4; ++lane)
+    void store (Cascade& cascade) const noexcept
+    {
+        for (size_t n = 0; n < numSections; ++n)
         {
-            auto value = lanes[lane];
-            juce::dsp::util::snapToZero (value);
-            lanes[lane] = value;
+            auto lanes = state[n];
+            for (auto lane = 0; lane < 4; ++lane)
+            {
+                auto value = lanes[lane];
+                juce::dsp::util::snapToZero (value);
+                lanes[lane] = value;
+            }
+            cascade.state[n] = lanes;
         }
-}
+    }
+
+    Lanes run (Lanes x) noexcept
+    {
+        for (size_t n = 0; n < numSections; ++n)
+        {
+            const Lanes y = coefficients[n] * x + state[n];
+            state[n] = x - coefficients[n] * y;
+            x = active[n] ? y : x;
+        }
+
+        return x;
+    }
+
+    Lanes coefficients[numSections];
+    PolyphaseOversampler::LaneMask active[numSections];
+    Lanes state[numSections];
+};
 
 // One input frame (a left and a right sample) becomes two output frames:
 // the direct path's, then the delayed path's.
+template <size_t numSections>
 void upsample (Cascade& cascade, const float* left, const float* right, size_t stride, float* output, size_t numFrames) noexcept
 {
+    Sections<numSections> sections (cascade);
+
     for (size_t i = 0; i < numFrames; ++i)
     {
         const auto l = left[i * stride];
         const auto r = right[i * stride];
-        const auto y = runCascade (cascade, Lanes { l, r, l, r });
+        const auto y = sections.run (Lanes { l, r, l, r });
         std::memcpy (output + 4 * i, &y, sizeof (y));
     }
 
-    snapToZero (cascade);
+    sections.store (cascade);
 }
 
 // Two input frames become one: the mean of the direct path's output and the
 // delayed path's output of the frame before.
+template <size_t numSections>
 void downsample (Cascade& cascade,
                  std::array<float, 2>& delay,
                  const float* input,
@@ -92,17 +117,60 @@ void downsample (Cascade& cascade,
                  size_t rightStride,
                  size_t numFrames) noexcept
 {
+    Sections<numSections> sections (cascade);
+    auto delayLeft = delay[0];
+    auto delayRight = delay[1];
+
     for (size_t i = 0; i < numFrames; ++i)
     {
         Lanes x;
         std::memcpy (&x, input + 4 * i, sizeof (x));
-        const auto y = runCascade (cascade, x);
-        left[i * leftStride] = (delay[0] + y[0]) * 0.5f;
-        right[i * rightStride] = (delay[1] + y[1]) * 0.5f;
-        delay = { y[2], y[3] };
+        const auto y = sections.run (x);
+        left[i * leftStride] = (delayLeft + y[0]) * 0.5f;
+        right[i * rightStride] = (delayRight + y[1]) * 0.5f;
+        delayLeft = y[2];
+        delayRight = y[3];
     }
 
-    snapToZero (cascade);
+    delay = { delayLeft, delayRight };
+    sections.store (cascade);
+}
+
+// The designs have between one and eight sections per path.
+template <typename Function>
+void withSectionCount (size_t count, Function&& function) noexcept
+{
+    switch (count)
+    {
+        case 1: function (std::integral_constant<size_t, 1>()); break;
+        case 2: function (std::integral_constant<size_t, 2>()); break;
+        case 3: function (std::integral_constant<size_t, 3>()); break;
+        case 4: function (std::integral_constant<size_t, 4>()); break;
+        case 5: function (std::integral_constant<size_t, 5>()); break;
+        case 6: function (std::integral_constant<size_t, 6>()); break;
+        case 7: function (std::integral_constant<size_t, 7>()); break;
+        case 8: function (std::integral_constant<size_t, 8>()); break;
+        default: jassertfalse; break;
+    }
+}
+
+void upsample (Cascade& cascade, const float* left, const float* right, size_t stride, float* output, size_t numFrames) noexcept
+{
+    withSectionCount (cascade.coefficients.size(), [&] (auto count)
+                      { upsample<decltype (count)::value> (cascade, left, right, stride, output, numFrames); });
+}
+
+void downsample (Cascade& cascade,
+                 std::array<float, 2>& delay,
+                 const float* input,
+                 float* left,
+                 float* right,
+                 size_t leftStride,
+                 size_t rightStride,
+                 size_t numFrames) noexcept
+{
+    withSectionCount (cascade.coefficients.size(), [&] (auto count)
+                      { downsample<decltype (count)::value> (cascade, delay, input, left, right, leftStride, rightStride, numFrames); });
 }
 } // namespace
 
