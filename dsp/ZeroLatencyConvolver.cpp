@@ -30,6 +30,30 @@ void multiplyAccumulate (const float* __restrict xRe,
     }
 }
 
+// The same for two channels' spectra against one response: the response is
+// read once for both.
+MORDYX_VECTOR_CLONES
+void multiplyAccumulatePair (const float* __restrict x0Re,
+                             const float* __restrict x0Im,
+                             const float* __restrict x1Re,
+                             const float* __restrict x1Im,
+                             const float* __restrict hRe,
+                             const float* __restrict hIm,
+                             float* __restrict sum0Re,
+                             float* __restrict sum0Im,
+                             float* __restrict sum1Re,
+                             float* __restrict sum1Im,
+                             int count) noexcept
+{
+    for (auto i = 0; i < count; ++i)
+    {
+        sum0Re[i] += x0Re[i] * hRe[i] - x0Im[i] * hIm[i];
+        sum0Im[i] += x0Re[i] * hIm[i] + x0Im[i] * hRe[i];
+        sum1Re[i] += x1Re[i] * hRe[i] - x1Im[i] * hIm[i];
+        sum1Im[i] += x1Re[i] * hIm[i] + x1Im[i] * hRe[i];
+    }
+}
+
 MORDYX_VECTOR_CLONES
 void addScaled (const float* __restrict source, float gain, float* __restrict destination, int count) noexcept
 {
@@ -150,8 +174,7 @@ void ZeroLatencyConvolver::installPendingBlend() noexcept
     buildBlend (currentSlot);
     installed = true;
 
-    for (auto channel = 0; channel < maxChannels; ++channel)
-        beginFrame (channel, currentSlot);
+    beginFrame (maxChannels, currentSlot);
 }
 
 void ZeroLatencyConvolver::reset() noexcept
@@ -203,12 +226,18 @@ void ZeroLatencyConvolver::buildBlend (int slot) noexcept
     hasPending = false;
 }
 
-void ZeroLatencyConvolver::beginFrame (int channel, int slot) noexcept
+void ZeroLatencyConvolver::beginFrame (int numChannels, int slot) noexcept
 {
     // Everything but the newest partition meets windows that are complete:
     // summed once per hop, whatever the block size.
-    const auto sum = tailSum (channel, slot);
-    std::fill (sum.real, sum.real + 2 * binStride, 0.0f);
+    for (auto channel = 0; channel < numChannels; ++channel)
+    {
+        const auto sum = tailSum (channel, slot);
+        std::fill (sum.real, sum.real + 2 * binStride, 0.0f);
+    }
+
+    const auto left = tailSum (0, slot);
+    const auto right = tailSum (1, slot);
 
     for (auto partition = 1; partition < numPartitions; ++partition)
     {
@@ -216,9 +245,18 @@ void ZeroLatencyConvolver::beginFrame (int channel, int slot) noexcept
         if (frame < 0)
             frame += historyFrames;
 
-        const auto x = historySpectrum (channel, frame);
         const auto h = responsePartition (slot, partition);
-        multiplyAccumulate (x.real, x.imag, h.real, h.imag, sum.real, sum.imag, binStride);
+        const auto x0 = historySpectrum (0, frame);
+
+        if (numChannels > 1)
+        {
+            const auto x1 = historySpectrum (1, frame);
+            multiplyAccumulatePair (x0.real, x0.imag, x1.real, x1.imag, h.real, h.imag, left.real, left.imag, right.real, right.imag, binStride);
+        }
+        else
+        {
+            multiplyAccumulate (x0.real, x0.imag, h.real, h.imag, left.real, left.imag, binStride);
+        }
     }
 }
 
@@ -247,23 +285,28 @@ void ZeroLatencyConvolver::processChunk (const juce::dsp::AudioBlock<float>& blo
 
     for (auto channel = 0; channel < channels; ++channel)
     {
-        auto* samples = block.getChannelPointer ((size_t) channel) + offset;
         auto* window = windows.data() + (size_t) (channel * fftSize);
-        std::memcpy (window + partitionSize + start, samples, sizeof (float) * (size_t) numSamples);
+        std::memcpy (window + partitionSize + start, block.getChannelPointer ((size_t) channel) + offset, sizeof (float) * (size_t) numSamples);
 
         // The window ends with what has arrived of this hop, zeros after.
         std::memcpy (forward->input(), window, sizeof (float) * (size_t) fftSize);
         forward->execute();
         const auto current = historySpectrum (channel, newestFrame);
         deinterleave (forward->output(), current.real, current.imag, numBins);
+    }
 
-        if (start == 0)
-        {
-            beginFrame (channel, currentSlot);
+    if (start == 0)
+    {
+        beginFrame (channels, currentSlot);
 
-            if (previousSlot >= 0)
-                beginFrame (channel, previousSlot);
-        }
+        if (previousSlot >= 0)
+            beginFrame (channels, previousSlot);
+    }
+
+    for (auto channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = block.getChannelPointer ((size_t) channel) + offset;
+        const auto current = historySpectrum (channel, newestFrame);
 
         if (previousSlot >= 0)
         {
@@ -319,8 +362,7 @@ void ZeroLatencyConvolver::process (const juce::dsp::AudioBlock<float>& block) n
         buildBlend (currentSlot);
         installed = true;
 
-        for (auto channel = 0; channel < maxChannels; ++channel)
-            beginFrame (channel, currentSlot);
+        beginFrame (maxChannels, currentSlot);
     }
 
     if (! installed)

@@ -72,7 +72,7 @@ private:
     Spectrum tailSum (int channel, int slot) const noexcept;
 
     void buildBlend (int slot) noexcept;
-    void beginFrame (int channel, int slot) noexcept;
+    void beginFrame (int numChannels, int slot) noexcept;
     void convolveInto (int channel, int slot, const Spectrum& current, int start, float* output, int numSamples) noexcept;
     void processChunk (const juce::dsp::AudioBlock<float>& block, size_t offset, int numSamples) noexcept;
 
