@@ -20,6 +20,8 @@ typedef struct BlockTiming
     double slowest;
     long slowestIndex;
     long blocks;
+    double* times;
+    long capacity;
 } BlockTiming;
 
 void blockTimingStartLoop (BlockTiming* timing);
@@ -28,5 +30,7 @@ void blockTimingEndBlock (BlockTiming* timing);
 void blockTimingStopLoop (BlockTiming* timing);
 
 // Lines starting "timing: ": the real-time factors, the mean and slowest
-// block and their ratio.
+// block and their ratio, and the blocks that 99 % and 99.9 % of the blocks
+// stay within, which the odd outside interruption does not move.
 void blockTimingPrint (const BlockTiming* timing, FILE* stream, double sampleRate, int blockSize);
+void blockTimingFree (BlockTiming* timing);

@@ -461,6 +461,7 @@ typedef struct
     uint32_t numPorts;
     int numAudioInputs;
     int numAudioOutputs;
+    BlockTiming timing;
     SNDFILE* in;
     SF_INFO inInfo;
     SNDFILE* out;
@@ -799,8 +800,8 @@ static bool render (Host* host, const Options* options)
     for (int block = 0; block < (preRollBlocks > 1 ? preRollBlocks : 1); ++block)
         runBlock (host, blockSize, sequenceType, chunkType);
 
-    BlockTiming timing;
-    blockTimingStartLoop (&timing);
+    BlockTiming* timing = &host->timing;
+    blockTimingStartLoop (timing);
 
     for (sf_count_t position = 0; position < host->inInfo.frames; position += blockSize)
     {
@@ -828,9 +829,9 @@ static bool render (Host* host, const Options* options)
             memset (port->samples + count, 0, (size_t) (blockSize - count) * sizeof (float));
         }
 
-        blockTimingBeginBlock (&timing);
+        blockTimingBeginBlock (timing);
         runBlock (host, blockSize, sequenceType, chunkType);
-        blockTimingEndBlock (&timing);
+        blockTimingEndBlock (timing);
 
         for (uint32_t p = 0, channel = 0; p < host->numPorts; ++p)
         {
@@ -852,7 +853,7 @@ static bool render (Host* host, const Options* options)
         }
     }
 
-    blockTimingStopLoop (&timing);
+    blockTimingStopLoop (timing);
 
     const int closed = sf_close (host->out);
     host->out = NULL;
@@ -867,7 +868,7 @@ static bool render (Host* host, const Options* options)
     host->temporaryPath = NULL;
 
     if (options->timing)
-        blockTimingPrint (&timing, stdout, host->inInfo.samplerate, blockSize);
+        blockTimingPrint (timing, stdout, host->inInfo.samplerate, blockSize);
 
     return true;
 }
@@ -900,6 +901,7 @@ static void closeHost (Host* host)
 
     free (host->ports);
     free (host->interleaved);
+    blockTimingFree (&host->timing);
     freeWorker (&host->worker);
     freeUridTable (&host->urids);
 

@@ -244,6 +244,8 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
     auto peak = 0.0f;
     BlockTiming timing;
     blockTimingStartLoop (&timing);
+    const juce::ScopeGuard freeTiming { [&timing]
+                                        { blockTimingFree (&timing); } };
 
     for (juce::int64 position = 0; position < length; position += blockSize)
     {

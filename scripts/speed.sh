@@ -13,8 +13,9 @@
 # host, when the build folder holds one or --lv2 names one), so that all of
 # them meet the machine in the same state; each figure is the best of the
 # runs. Both renderers time only their processing calls, in CPU time of the
-# whole process, and report their slowest block against their mean block
-# (the lowest of the runs). The moving-knobs row comes from the
+# whole process, and report their slowest block and the block that 99.9 % of
+# the blocks stay within, each against their mean block (the lowest of the
+# runs). The moving-knobs row comes from the
 # processor benchmark (drive and ir-mix moving every block, against still
 # knobs, 48 kHz, 128 samples).
 #
@@ -72,7 +73,8 @@ take_maker="$build/benchmarks/mordyx-guitar-take"
 audio_diff="$build/benchmarks/mordyx-audio-diff"
 mkdir -p "$work"
 
-# The figures of one timed render: real-time factor and slowest/mean.
+# The figures of one timed render: real-time factor, slowest/mean and the
+# 99.9th percentile block/mean.
 figures() {
     local output
     output="$("$@" 2>&1)" || {
@@ -80,27 +82,28 @@ figures() {
         echo "$output" >&2
         exit 1
     }
-    local factor ratio
+    local factor ratio percentile
     factor="$(sed -n 's/^timing: CPU .* in blocks (all threads), \([0-9.]*\)x real time$/\1/p' <<<"$output")"
     ratio="$(sed -n 's/^timing: block CPU mean .*, slowest\/mean \([0-9.]*\)$/\1/p' <<<"$output")"
-    if [[ -z $factor || -z $ratio ]]; then
+    percentile="$(sed -n 's/^timing: block CPU 99% .*, 99\.9% within .* (\([0-9.]*\) x mean)$/\1/p' <<<"$output")"
+    if [[ -z $factor || -z $ratio || -z $percentile ]]; then
         echo "speed.sh: no timing figures from: $*" >&2
         echo "$output" >&2
         exit 1
     fi
-    echo "$factor $ratio"
+    echo "$factor $ratio $percentile"
 }
 
-# The best of two runs' "factor ratio" figures: the higher real-time factor
-# and the lower slowest/mean. Load from elsewhere on the machine (other
-# processes, a hypervisor's steal) only ever makes either figure worse, so the
-# best of several runs comes closest to the renderer's own.
+# The best of two runs' figures: the higher real-time factor, the lower
+# block ratios. Load from elsewhere on the machine (other processes, a
+# hypervisor's steal) only ever makes a figure worse, so the best of several
+# runs comes closest to the renderer's own.
 best() {
     awk -v a="$1" -v b="$2" 'BEGIN {
         split(b, y, " ")
         if (a == "") { print b; exit }
         split(a, x, " ")
-        print (y[1] > x[1] ? y[1] : x[1]) " " (y[2] < x[2] ? y[2] : x[2])
+        print (y[1] > x[1] ? y[1] : x[1]) " " (y[2] < x[2] ? y[2] : x[2]) " " (y[3] < x[3] ? y[3] : x[3])
     }'
 }
 
@@ -145,12 +148,14 @@ fi
 
 echo
 echo "Speed: 65 s take, 48 kHz stereo, default settings; x real time in CPU time of the whole process, best of $runs"
+columns='%5s  %11s %7s %8s  %11s %7s %8s  %6s'
 if [[ -n $bundle ]]; then
     echo "Mordyx LV2: $bundle"
-    printf '%5s  %14s %7s  %14s %7s  %6s  %14s %7s  %6s\n' block "Mordyx x RT" "slow/m" "gx x RT" "slow/m" ratio "Mordyx LV2 x RT" "slow/m" ratio
+    columns+='  %11s %7s %8s  %6s'
+    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m "gx x RT" slow/m p99.9/m ratio "LV2 x RT" slow/m p99.9/m ratio
 else
     echo "Mordyx LV2: not built (no Mordyx.lv2 under $build/Mordyx_artefacts), left out"
-    printf '%5s  %14s %7s  %14s %7s  %6s\n' block "Mordyx x RT" "slow/m" "gx x RT" "slow/m" ratio
+    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m "gx x RT" slow/m p99.9/m ratio
 fi
 
 identical="not checked (one run)"
@@ -173,18 +178,19 @@ for block in 64 128 256 512; do
             fi
         fi
     done
-    read -r mordyx_factor mordyx_ratio <<<"$mordyx"
-    read -r gx_factor gx_ratio <<<"$gx"
-    ratio="$(awk -v a="$mordyx_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')"
+    read -r mordyx_factor mordyx_slowest mordyx_percentile <<<"$mordyx"
+    read -r gx_factor gx_slowest gx_percentile <<<"$gx"
+    row=("$block" "$mordyx_factor" "$mordyx_slowest" "$mordyx_percentile" "$gx_factor" "$gx_slowest" "$gx_percentile"
+        "$(awk -v a="$mordyx_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
     if [[ -n $bundle ]]; then
-        read -r plugin_factor plugin_ratio <<<"$plugin"
-        plugin_versus_gx="$(awk -v a="$plugin_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')"
-        printf '%5s  %14s %7s  %14s %7s  %6s  %14s %7s  %6s\n' "$block" "$mordyx_factor" "$mordyx_ratio" "$gx_factor" "$gx_ratio" "$ratio" "$plugin_factor" "$plugin_ratio" "$plugin_versus_gx"
-    else
-        printf '%5s  %14s %7s  %14s %7s  %6s\n' "$block" "$mordyx_factor" "$mordyx_ratio" "$gx_factor" "$gx_ratio" "$ratio"
+        read -r plugin_factor plugin_slowest plugin_percentile <<<"$plugin"
+        row+=("$plugin_factor" "$plugin_slowest" "$plugin_percentile"
+            "$(awk -v a="$plugin_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
     fi
+    printf "$columns\n" "${row[@]}"
 done
-echo "ratio: x RT / gx x RT; slow/m: slowest block / mean block, the lowest of the runs"
+echo "x RT: seconds of audio per CPU second; ratio: x RT / gx x RT; slow/m: slowest block / mean block;"
+echo "p99.9/m: the block 99.9 % of the blocks stay within / mean block; block ratios are the lowest of the runs"
 echo "Mordyx renders the same bytes run after run: $identical"
 
 # Still and moving knobs from one benchmark run, each its best of three.
