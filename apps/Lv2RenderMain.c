@@ -479,6 +479,15 @@ static bool findPlugin (Host* host, const char* uri)
         return false;
     }
 
+    // Without a scheme, lilv would complain in words of its own.
+    const char* colon = strchr (uri, ':');
+
+    if (colon == NULL || colon == uri)
+    {
+        printError ("%s is not a plug-in URI (such as http://example.org/plugins/amp)", uri);
+        return false;
+    }
+
     lilv_world_load_all (host->world);
 
     LilvNode* uriNode = lilv_new_uri (host->world, uri);

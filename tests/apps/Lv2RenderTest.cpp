@@ -235,6 +235,7 @@ TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
         { "setting without a symbol", { stereoAmp, in, out, "--set", "=3" }, "--set needs SYMBOL=VALUE" },
         { "setting not a number", { stereoAmp, in, out, "--set", "MasterGain=loud" }, "--set MasterGain needs a number" },
         { "unknown plug-in", { "http://example.org/plugins/none", in, out }, "no LV2 plug-in with the URI http://example.org/plugins/none" },
+        { "not a URI", { "gx_amp_stereo", in, out }, "gx_amp_stereo is not a plug-in URI" },
         { "unknown port", { stereoAmp, in, out, "--set", "Volume=1" }, "no control input port with the symbol \"Volume\"" },
         { "output port", { stereoAmp, in, out, "--set", "SCHEDULE=1" }, "no control input port with the symbol \"SCHEDULE\"" },
         { "value above its range", { stereoAmp, in, out, "--set", "MasterGain=21" }, "--set MasterGain=21 is out of range (-20 to 20)" },
