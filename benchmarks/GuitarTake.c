@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <math.h>
+#include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -131,8 +132,9 @@ int main (int argc, char** argv)
     double sampleRate = 48000.0;
     double seconds = 65.0;
     int channels = 2;
+    bool understood = true;
 
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && understood; ++i)
     {
         if (i + 1 < argc && strcmp (argv[i], "--rate") == 0)
             sampleRate = atof (argv[++i]);
@@ -143,10 +145,10 @@ int main (int argc, char** argv)
         else if (path == NULL && argv[i][0] != '-')
             path = argv[i];
         else
-            path = NULL, i = argc;
+            understood = false;
     }
 
-    if (path == NULL || sampleRate < 8000.0 || sampleRate > 384000.0 || seconds <= 0.0 || seconds > 3600.0 || channels < 1 || channels > 8)
+    if (! understood || path == NULL || sampleRate < 8000.0 || sampleRate > 384000.0 || seconds <= 0.0 || seconds > 3600.0 || channels < 1 || channels > 8)
     {
         fprintf (stderr, "usage: mordyx-guitar-take OUT.wav [--rate 8000..384000] [--seconds S] [--channels 1..8]\n");
         return 2;
