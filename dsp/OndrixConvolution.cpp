@@ -38,7 +38,10 @@ void OndrixConvolution::prepare (const juce::dsp::ProcessSpec& spec)
 
 void OndrixConvolution::processSafe (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (needsReload)
+    // While the engine fades to one blend it holds the next one back, and
+    // only the newest would play: a blend is handed over, and scaled, only
+    // when the engine can take it.
+    if (needsReload && ! convolution.isCrossfading())
         loadImpulseResponse();
 
     convolution.process (context.getOutputBlock());
@@ -60,6 +63,24 @@ void OndrixConvolution::finishLoading()
     convolution.installPendingBlend();
 }
 
+const juce::AudioBuffer<float>& OndrixConvolution::getImpulseResponse()
+{
+    if (impulseResponseIsStale)
+    {
+        blendInto (impulseResponse, sources, blendGains, numSources);
+        impulseResponseIsStale = false;
+    }
+
+    return impulseResponse;
+}
+
+void OndrixConvolution::setBlendGains (const std::array<float, ZeroLatencyConvolver::maxSources>& gains)
+{
+    blendGains = gains;
+    impulseResponseIsStale = true;
+    needsReload = true;
+}
+
 int OndrixConvolution::getCurrentIRSize() const
 {
     return convolution.getResponseLength();
@@ -74,27 +95,33 @@ void OndrixConvolution::loadImpulseResponse()
     // original gets, times the rate ratio that keeps a resampled response's
     // gain. The blend was made at the processing rate, so the engine uses it
     // as is.
+    blendInto (referenceImpulseResponse, referenceSources, blendGains, numSources);
     const auto gain = normalisationFactor (referenceImpulseResponse) * (float) (referenceSampleRate / sampleRate);
     convolution.setBlend (blendGains, gain);
     needsReload = false;
 }
 
-void OndrixConvolution::loadSources (const std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources>& irs, int count)
+void OndrixConvolution::loadSources()
 {
     std::array<const float*, ZeroLatencyConvolver::maxSources> samples {};
     std::array<int, ZeroLatencyConvolver::maxSources> lengths {};
-    auto shortest = irs[0]->getNumSamples();
+    const auto length = sources[0]->getNumSamples();
+    auto shortest = length;
 
-    for (auto i = 0; i < count; ++i)
-        shortest = juce::jmin (shortest, irs[(size_t) i]->getNumSamples());
+    for (auto i = 0; i < numSources; ++i)
+        shortest = juce::jmin (shortest, sources[(size_t) i]->getNumSamples());
 
-    for (auto i = 0; i < count; ++i)
+    for (auto i = 0; i < numSources; ++i)
     {
-        samples[(size_t) i] = irs[(size_t) i]->getReadPointer (0);
-        lengths[(size_t) i] = i == 0 ? irs[0]->getNumSamples() : shortest;
+        samples[(size_t) i] = sources[(size_t) i]->getReadPointer (0);
+        lengths[(size_t) i] = i == 0 ? length : shortest;
     }
 
-    convolution.setSources (samples, lengths, count, irs[0]->getNumSamples());
+    // Sized once here, so that later blends never allocate.
+    impulseResponse.setSize (1, length);
+    referenceImpulseResponse.setSize (1, referenceSources[0]->getNumSamples());
+
+    convolution.setSources (samples, lengths, numSources, length);
     loadImpulseResponse();
     convolution.installPendingBlend();
 }

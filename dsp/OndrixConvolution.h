@@ -24,16 +24,21 @@ public:
     void finishLoading();
 
     int getCurrentIRSize() const;
-    const juce::AudioBuffer<float>& getImpulseResponse() const { return impulseResponse; }
+    // The current blend, at the processing rate. The engine blends the
+    // sources' spectra itself; this copy is only built when asked for.
+    const juce::AudioBuffer<float>& getImpulseResponse();
     bool hasPendingImpulseResponse() const { return needsReload; }
 
 protected:
     // Hands the blend to the engine, which crossfades to it at its next block.
     void loadImpulseResponse();
 
-    // Makes irs[0..count) the engine's sources (each counted up to its own
-    // length: the first sets the blend's length) and plays the blend at once.
-    void loadSources (const std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources>& irs, int count);
+    // Makes the sources the engine's (each counted up to its own length: the
+    // first sets the blend's length) and plays the blend at once.
+    void loadSources();
+
+    // The blend becomes gains (one per source): pending, built when loaded.
+    void setBlendGains (const std::array<float, ZeroLatencyConvolver::maxSources>& gains);
 
     // target = sum of gains[i] * sources[i]: the first source's length, the
     // others added over the shortest length. Allocates only to grow target.
@@ -55,9 +60,14 @@ protected:
     juce::AudioBuffer<float> impulseResponse { 1, 1024 };
     juce::AudioBuffer<float> referenceImpulseResponse { 1, 1024 };
 
-    // The sources' weights in impulseResponse.
+    // The responses a subclass blends, at the processing rate and as
+    // recorded, and the sources' weights in the current blend.
+    std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources> sources {};
+    std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources> referenceSources {};
+    int numSources = 0;
     std::array<float, ZeroLatencyConvolver::maxSources> blendGains {};
 
 private:
     bool isPrepared = false;
+    bool impulseResponseIsStale = false;
 };

@@ -6,6 +6,9 @@ OndrixDoubleIRConvolution::OndrixDoubleIRConvolution()
     irB.clear();
     referenceA.clear();
     referenceB.clear();
+    sources = { &irA, &irB };
+    referenceSources = { &referenceA, &referenceB };
+    numSources = 2;
 }
 
 void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const void* dataB, size_t sizeB, juce::WavAudioFormat& format)
@@ -15,14 +18,11 @@ void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const v
     loadDataToBuffer (dataA, sizeA, referenceA, referenceSampleRate, format);
     loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
     setNewMixedImpulseResponseBuffer();
-    loadSources ({ &irA, &irB }, 2);
+    loadSources();
 }
 
 void OndrixDoubleIRConvolution::setNewMixedImpulseResponseBuffer()
 {
     // The blend keeps irA's length; a longer irB loses its tail.
-    blendGains = { 1.0f - mix, mix, 0.0f };
-    blendInto (impulseResponse, { &irA, &irB }, blendGains, 2);
-    blendInto (referenceImpulseResponse, { &referenceA, &referenceB }, blendGains, 2);
-    needsReload = true;
+    setBlendGains ({ 1.0f - mix, mix, 0.0f });
 }

@@ -10,6 +10,9 @@ OndrixTripleIRConvolution::OndrixTripleIRConvolution()
     referenceA.clear();
     referenceB.clear();
     referenceC.clear();
+    sources = { &irA, &irB, &irC };
+    referenceSources = { &referenceA, &referenceB, &referenceC };
+    numSources = 3;
 }
 
 void OndrixTripleIRConvolution::setIRs (const void* dataA,
@@ -27,7 +30,7 @@ void OndrixTripleIRConvolution::setIRs (const void* dataA,
     loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
     loadDataToBuffer (dataC, sizeC, referenceC, referenceSampleRate, format);
     setNewMixedImpulseResponseBuffer();
-    loadSources ({ &irA, &irB, &irC }, 3);
+    loadSources();
 }
 
 OndrixTripleIRConvolution::Gains OndrixTripleIRConvolution::gainsFor (float m)
@@ -44,8 +47,5 @@ OndrixTripleIRConvolution::Gains OndrixTripleIRConvolution::gainsFor (float m)
 void OndrixTripleIRConvolution::setNewMixedImpulseResponseBuffer()
 {
     const auto gains = gainsFor (mix);
-    blendGains = { gains.a, gains.b, gains.c };
-    blendInto (impulseResponse, { &irA, &irB, &irC }, blendGains, 3);
-    blendInto (referenceImpulseResponse, { &referenceA, &referenceB, &referenceC }, blendGains, 3);
-    needsReload = true;
+    setBlendGains ({ gains.a, gains.b, gains.c });
 }
