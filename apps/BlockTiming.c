@@ -116,6 +116,21 @@ void blockTimingPrint (const BlockTiming* timing, FILE* stream, double sampleRat
     fflush (stream);
 }
 
+int blockTimingWriteTimes (const BlockTiming* timing, const char* path)
+{
+    FILE* file = fopen (path, "w");
+
+    if (file == NULL)
+        return 0;
+
+    const long kept = timing->blocks < timing->capacity ? timing->blocks : timing->capacity;
+
+    for (long i = 0; i < kept; ++i)
+        fprintf (file, "%.3f\n", timing->times[i] * 1.0e6);
+
+    return fclose (file) == 0;
+}
+
 void blockTimingFree (BlockTiming* timing)
 {
     free (timing->times);

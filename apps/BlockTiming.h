@@ -33,4 +33,8 @@ void blockTimingStopLoop (BlockTiming* timing);
 // block and their ratio, and the blocks that 99 % and 99.9 % of the blocks
 // stay within, which the odd outside interruption does not move.
 void blockTimingPrint (const BlockTiming* timing, FILE* stream, double sampleRate, int blockSize);
+// Every block's CPU time in microseconds, one line per block, so that runs
+// can be compared block by block. Returns 0 when the file cannot be written.
+int blockTimingWriteTimes (const BlockTiming* timing, const char* path);
+
 void blockTimingFree (BlockTiming* timing);

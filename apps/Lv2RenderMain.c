@@ -50,6 +50,8 @@ static void printUsage (void)
           "  --timing            prints the time spent in the plug-in (\"timing: \" lines): CPU time\n"
           "                      of the whole process and wall clock around each block, as\n"
           "                      real-time factors, and the mean and slowest block\n"
+          "  --block-times FILE  with --timing, also writes every block's CPU time in microseconds\n"
+          "                      to FILE, one line per block\n"
           "  --help              shows this help\n"
           "\n"
           "A tenth of a second of silence runs through the plug-in first, untimed and unwritten.\n"
@@ -253,6 +255,7 @@ typedef struct
     const char* output;
     int blockSize;
     bool timing;
+    const char* blockTimesPath;
     bool help;
     Setting* settings;
     int numSettings;
@@ -293,6 +296,19 @@ static bool parseOptions (int argc, char** argv, Options* options)
 
         if (strcmp (argument, "--timing") == 0)
         {
+            options->timing = true;
+            continue;
+        }
+
+        if (strcmp (argument, "--block-times") == 0)
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                printError ("--block-times needs a file name");
+                return false;
+            }
+
+            options->blockTimesPath = argv[++i];
             options->timing = true;
             continue;
         }
@@ -878,6 +894,12 @@ static bool render (Host* host, const Options* options)
 
     if (options->timing)
         blockTimingPrint (timing, stdout, host->inInfo.samplerate, blockSize);
+
+    if (options->blockTimesPath != NULL && ! blockTimingWriteTimes (timing, options->blockTimesPath))
+    {
+        printError ("cannot write %s", options->blockTimesPath);
+        return false;
+    }
 
     return true;
 }

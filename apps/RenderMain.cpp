@@ -304,6 +304,9 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
     if (options.timing)
         blockTimingPrint (&timing, stdout, sampleRate, blockSize);
 
+    if (options.blockTimesFile != juce::File() && ! blockTimingWriteTimes (&timing, options.blockTimesFile.getFullPathName().toRawUTF8()))
+        std::cerr << "mordyx-render: cannot write " << options.blockTimesFile.getFullPathName() << std::endl;
+
     if (overFullScale > 0 && ! isFloat)
         std::cerr << "mordyx-render: warning: " << overFullScale << " samples clipped in " << job.output.getFileName()
                   << ", lower --out-level" << std::endl;

@@ -7,7 +7,7 @@
 namespace
 {
 constexpr const char* parameterIds[] { "drive", "ir-mix", "ts-low", "ts-mid", "ts-high", "ts-air", "out-level", "ir-on" };
-constexpr const char* fileOptions[] { "state", "save-state", "out-dir" };
+constexpr const char* fileOptions[] { "state", "save-state", "out-dir", "block-times" };
 constexpr auto maximumBlockSize = 65536;
 
 bool isOneOf (const juce::String& name, const char* const* begin, const char* const* end)
@@ -58,6 +58,8 @@ juce::String RenderOptions::help()
            "  --timing            also print the time spent processing each file (\"timing: \"\n"
            "                      lines): CPU time of the whole process and wall clock around\n"
            "                      each block, as real-time factors, and the mean and slowest block\n"
+           "  --block-times FILE  with --timing, also write every block's CPU time in microseconds to\n"
+           "                      FILE, one line per block (with --out-dir, the last file's)\n"
            "\n"
            "Amp settings, in the knobs' own units; each overrides the value from --state:\n"
            "  --drive V           drive, 0 to 20 (default 2)\n"
@@ -140,6 +142,11 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
                 options.stateFile = fileFromArgument (text);
             else if (name == "save-state")
                 options.saveStateFile = fileFromArgument (text);
+            else if (name == "block-times")
+            {
+                options.blockTimesFile = fileFromArgument (text);
+                options.timing = true;
+            }
             else
                 options.outputFolder = fileFromArgument (text);
 

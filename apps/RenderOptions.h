@@ -30,6 +30,7 @@ struct RenderOptions
     SoundFile::Encoding encoding = SoundFile::Encoding::pcm24;
     int blockSize = 512;
     bool timing = false;
+    juce::File blockTimesFile;
 
     bool isBatch() const { return outputFolder != juce::File(); }
 

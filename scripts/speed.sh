@@ -15,7 +15,11 @@
 # runs. Both renderers time only their processing calls, in CPU time of the
 # whole process, and report their slowest block and the block that 99.9 % of
 # the blocks stay within, each against their mean block (the lowest of the
-# runs). The moving-knobs row comes from the
+# runs). On a shared or virtual machine any block can be stretched by an
+# interruption from outside, wherever it falls, so the "steady" figure takes
+# each block's fastest time over the runs and reports the slowest of those
+# against their mean: work that a renderer itself puts into some blocks shows
+# up there in every run, interruptions do not. The moving-knobs row comes from the
 # processor benchmark (drive and ir-mix moving every block, against still
 # knobs, 48 kHz, 128 samples).
 #
@@ -94,6 +98,16 @@ figures() {
     echo "$factor $ratio $percentile"
 }
 
+# The steady slowest block against the mean: per block, the fastest of the
+# runs' times (one file of block times per run).
+steady() {
+    paste "$@" | awk '{
+        fastest = $1
+        for (i = 2; i <= NF; ++i) if ($i < fastest) fastest = $i
+        sum += fastest; if (fastest > slowest) slowest = fastest; ++count
+    } END { printf "%.2f", slowest / (sum / count) }'
+}
+
 # The best of two runs' figures: the higher real-time factor, the lower
 # block ratios. Load from elsewhere on the machine (other processes, a
 # hypervisor's steal) only ever makes a figure worse, so the best of several
@@ -148,26 +162,27 @@ fi
 
 echo
 echo "Speed: 65 s take, 48 kHz stereo, default settings; x real time in CPU time of the whole process, best of $runs"
-columns='%5s  %11s %7s %8s  %11s %7s %8s  %6s'
+columns='%5s  %11s %7s %8s %8s  %11s %7s %8s %8s  %6s'
 if [[ -n $bundle ]]; then
     echo "Mordyx LV2: $bundle"
-    columns+='  %11s %7s %8s  %6s'
-    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m "gx x RT" slow/m p99.9/m ratio "LV2 x RT" slow/m p99.9/m ratio
+    columns+='  %11s %7s %8s %8s  %6s'
+    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m steady/m "gx x RT" slow/m p99.9/m steady/m ratio "LV2 x RT" slow/m p99.9/m steady/m ratio
 else
     echo "Mordyx LV2: not built (no Mordyx.lv2 under $build/Mordyx_artefacts), left out"
-    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m "gx x RT" slow/m p99.9/m ratio
+    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m steady/m "gx x RT" slow/m p99.9/m steady/m ratio
 fi
 
 identical="not checked (one run)"
 for block in 64 128 256 512; do
     mordyx="" gx="" plugin=""
+    rm -f "$work"/times-*.txt
     for ((run = 1; run <= runs; ++run)); do
-        result="$(figures "$render" "$take" "$work/mordyx-$run.wav" --block "$block" --bits 32f --timing)"
+        result="$(figures "$render" "$take" "$work/mordyx-$run.wav" --block "$block" --bits 32f --block-times "$work/times-mordyx-$run.txt")"
         mordyx="$(best "$mordyx" "$result")"
-        result="$(figures "$lv2_render" "$gx_uri" "$take" "$work/gx.wav" --block "$block" --timing)"
+        result="$(figures "$lv2_render" "$gx_uri" "$take" "$work/gx.wav" --block "$block" --block-times "$work/times-gx-$run.txt")"
         gx="$(best "$gx" "$result")"
         if [[ -n $bundle ]]; then
-            result="$(figures env LV2_PATH="$(dirname "$bundle")" "$lv2_render" "$mordyx_uri" "$take" "$work/mordyx-lv2.wav" --block "$block" --timing)"
+            result="$(figures env LV2_PATH="$(dirname "$bundle")" "$lv2_render" "$mordyx_uri" "$take" "$work/mordyx-lv2.wav" --block "$block" --block-times "$work/times-lv2-$run.txt")"
             plugin="$(best "$plugin" "$result")"
         fi
         if ((run > 1)); then
@@ -180,17 +195,20 @@ for block in 64 128 256 512; do
     done
     read -r mordyx_factor mordyx_slowest mordyx_percentile <<<"$mordyx"
     read -r gx_factor gx_slowest gx_percentile <<<"$gx"
-    row=("$block" "$mordyx_factor" "$mordyx_slowest" "$mordyx_percentile" "$gx_factor" "$gx_slowest" "$gx_percentile"
+    row=("$block" "$mordyx_factor" "$mordyx_slowest" "$mordyx_percentile" "$(steady "$work"/times-mordyx-*.txt)"
+        "$gx_factor" "$gx_slowest" "$gx_percentile" "$(steady "$work"/times-gx-*.txt)"
         "$(awk -v a="$mordyx_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
     if [[ -n $bundle ]]; then
         read -r plugin_factor plugin_slowest plugin_percentile <<<"$plugin"
-        row+=("$plugin_factor" "$plugin_slowest" "$plugin_percentile"
+        row+=("$plugin_factor" "$plugin_slowest" "$plugin_percentile" "$(steady "$work"/times-lv2-*.txt)"
             "$(awk -v a="$plugin_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
     fi
+    rm -f "$work"/times-*.txt
     printf "$columns\n" "${row[@]}"
 done
 echo "x RT: seconds of audio per CPU second; ratio: x RT / gx x RT; slow/m: slowest block / mean block;"
-echo "p99.9/m: the block 99.9 % of the blocks stay within / mean block; block ratios are the lowest of the runs"
+echo "p99.9/m: the block 99.9 % of the blocks stay within / mean block; block ratios are the lowest of the runs;"
+echo "steady/m: per block the fastest of the runs, the slowest of those / their mean"
 echo "Mordyx renders the same bytes run after run: $identical"
 
 # Still and moving knobs from one benchmark run, each its best of three.

@@ -270,6 +270,6 @@ TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
     EXPECT_EQ (help.exitCode, 0);
     EXPECT_TRUE (help.output.startsWith ("usage: mordyx-lv2-render PLUGIN-URI IN OUT")) << help.output;
 
-    for (const auto* option : { "--block N", "--set SYMBOL=VALUE", "--timing", "--help" })
+    for (const auto* option : { "--block N", "--set SYMBOL=VALUE", "--timing", "--block-times FILE", "--help" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 }

@@ -219,6 +219,22 @@ TEST_F (Renderer, TimingCountsTheFilesBlocksAloneAndLeavesTheSoundAlone)
 
     const auto untimed = runRenderer ({ input.getFullPathName(), output.getFullPathName() });
     EXPECT_FALSE (untimed.output.contains ("timing:")) << untimed.output;
+
+    // Every block's time, in order, for comparing runs block by block; the
+    // slowest of them is the one reported.
+    const auto times = folder.getChildFile ("times.txt");
+    const auto listed = runRenderer ({ input.getFullPathName(), timed.getFullPathName(), "--block", "11", "--block-times", times.getFullPathName() });
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE (listed.output.contains ("timing: ")) << listed.output;
+    juce::StringArray lines;
+    lines.addLines (times.loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 2005);
+    auto longest = 0.0;
+    for (const auto& line : lines)
+        longest = juce::jmax (longest, line.getDoubleValue());
+    const auto listedText = listed.output.toStdString();
+    ASSERT_TRUE (std::regex_search (listedText, match, std::regex ("slowest ([0-9.]+) us")));
+    EXPECT_NEAR (longest, std::stod (match[1]), 0.01);
 }
 
 TEST_F (Renderer, ParametersAreSetByIdInTheirOwnUnits)
@@ -348,7 +364,7 @@ TEST_F (Renderer, HelpListsEveryOptionWithTheProcessorsRangesAndDefaults)
     ASSERT_EQ (help.exitCode, 0) << help.output;
     EXPECT_TRUE (help.output.startsWith ("usage: mordyx-render")) << help.output;
 
-    for (const auto* option : { "--out-dir", "--state", "--save-state", "--bits 16|24|32f", "--block", "--timing", "--help", "--version" })
+    for (const auto* option : { "--out-dir", "--state", "--save-state", "--bits 16|24|32f", "--block", "--timing", "--block-times", "--help", "--version" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 
     MordaxAudioProcessor processor;
