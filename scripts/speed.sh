@@ -24,7 +24,7 @@
 # knobs, 48 kHz, 128 samples).
 #
 # The same-sound check builds mordyx-render as it was at REV in a folder of
-# its own, renders the take at 44.1, 48, 88.2 and 96 kHz with both, and
+# its own, renders the take at 22.05, 44.1, 48, 88.2, 96 and 192 kHz with both, and
 # prints the largest sample difference of each rate in dBFS; it also renders
 # each rate twice and checks that both files are the same bytes.
 set -euo pipefail
@@ -140,7 +140,7 @@ if [[ -n $reference ]]; then
     echo
     echo "Same sound: mordyx-render here against ${reference} (${revision:0:12}), 65 s take, blocks of 128, 32-bit float"
     printf '%-9s  %-42s  %s\n' "rate" "largest difference" "same bytes run after run"
-    for rate in 44100 48000 88200 96000; do
+    for rate in 22050 44100 48000 88200 96000 192000; do
         take="$work/take-$rate.wav"
         "$take_maker" "$take" --rate "$rate" --seconds 65 --channels 2
         "$render" "$take" "$work/here-$rate.wav" --block 128 --bits 32f >/dev/null
