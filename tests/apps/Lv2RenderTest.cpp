@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,7 +26,14 @@ struct Result
 
 Result runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
 {
-    juce::StringArray command { MORDYX_LV2_RENDER_PATH };
+    // The plug-ins are not ours: in a sanitized build, guitarix's own memory
+    // faults (memory kept past unloading, new[] freed by delete) must not
+    // fail the host.
+    juce::StringArray command;
+    if (const auto* options = std::getenv ("ASAN_OPTIONS"))
+        command.addArray ({ "env", juce::String ("ASAN_OPTIONS=") + options + ":detect_leaks=0:alloc_dealloc_mismatch=0" });
+
+    command.add (MORDYX_LV2_RENDER_PATH);
     command.addArray (arguments);
 
     juce::ChildProcess process;
