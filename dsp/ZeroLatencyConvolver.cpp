@@ -184,6 +184,7 @@ void ZeroLatencyConvolver::reset() noexcept
     std::fill (tails.begin(), tails.end(), 0.0f);
     newestFrame = 0;
     framePosition = 0;
+    hasInput = false;
     previousSlot = -1;
     fade.setCurrentAndTargetValue (0.0f);
 }
@@ -282,6 +283,7 @@ void ZeroLatencyConvolver::processChunk (const juce::dsp::AudioBlock<float>& blo
 {
     const auto channels = juce::jmin ((int) block.getNumChannels(), maxChannels);
     const auto start = framePosition;
+    hasInput = true;
 
     for (auto channel = 0; channel < channels; ++channel)
     {
@@ -349,9 +351,11 @@ void ZeroLatencyConvolver::process (const juce::dsp::AudioBlock<float>& block) n
 
     jassert (numSamples <= hop);
 
+    // Before any audio has passed (since preparing or a reset) there is
+    // nothing to fade from: a new blend plays at once.
     if (hasPending && previousSlot < 0)
     {
-        if (installed)
+        if (installed && hasInput)
         {
             previousSlot = currentSlot;
             currentSlot = 1 - currentSlot;

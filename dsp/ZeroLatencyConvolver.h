@@ -19,8 +19,9 @@
 // weighted sum of those spectra, built without allocating. The input history
 // is kept as spectra that do not depend on the response, so a new response
 // plays the same past input as the old one. A new response replaces the
-// current one with a 50 ms linear crossfade; another arriving during a fade
-// waits for its end, and only the newest waits.
+// current one with a 50 ms linear crossfade (at once while no audio has
+// passed yet); another arriving during a fade waits for its end, and only
+// the newest waits.
 class ZeroLatencyConvolver
 {
 public:
@@ -103,6 +104,7 @@ private:
 
     int newestFrame = 0;
     int framePosition = 0;
+    bool hasInput = false;
 
     juce::LinearSmoothedValue<float> fade;
     std::vector<float> fadeGains;

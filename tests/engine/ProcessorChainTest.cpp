@@ -302,3 +302,35 @@ TEST (ProcessorChain, DriveAndIrMixMovingEveryBlockAllocateNothing)
 
     EXPECT_EQ (allocations, 0u);
 }
+
+TEST (ProcessorChain, FirstBlocksAfterPreparingPlayTheStoredKnobsAtOnce)
+{
+    // A host plays right after preparing: the colourings and the cabinet of
+    // the stored knobs sound from the first sample, exactly as in a render
+    // that settles every response before its first block.
+    MordaxAudioProcessor settled, playing;
+    for (auto* processor : { &settled, &playing })
+    {
+        setLayout (*processor, juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo());
+        setParameter (*processor, "drive", 8.0f);
+        setParameter (*processor, "ir-mix", 0.3f);
+        testing::internal::CaptureStdout();
+        processor->prepareToPlay (48000.0, 128);
+        testing::internal::GetCapturedStdout();
+    }
+
+    settled.finishImpulseResponseLoads();
+    juce::MidiBuffer midi;
+
+    for (auto block = 0; block < 40; ++block)
+    {
+        auto expected = guitar (2, 128, 128 * block);
+        auto actual = expected;
+        settled.processBlock (expected, midi);
+        playing.processBlock (actual, midi);
+
+        for (auto channel = 0; channel < 2; ++channel)
+            for (auto i = 0; i < 128; ++i)
+                ASSERT_EQ (actual.getSample (channel, i), expected.getSample (channel, i)) << "block " << block << ", sample " << i;
+    }
+}
