@@ -10,6 +10,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libbenchmark-dev libfftw3-dev libsndfile1-dev
     xvfb xauth jackd2 openbox libxtst-dev
+    jalv lilv-utils lv2-dev sordi
     "$@"
 )
 
