@@ -76,7 +76,10 @@ TEST (Lv2Bundle, DescriptionIsValidLv2)
     juce::StringArray arguments { "lv2_validate" };
 
     for (const auto* name : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
+    {
+        ASSERT_TRUE (bundle.getChildFile (name).existsAsFile()) << name;
         arguments.add (bundle.getChildFile (name).getFullPathName());
+    }
 
     const auto validation = runLv2Tool (arguments);
     ASSERT_TRUE (validation.finished);
