@@ -10,7 +10,8 @@ namespace
 {
 // The LV2 plug-in in jalv, LV2's reference host, as a user runs it: with the
 // plug-in's own editor on the display and its ports on the test's JACK
-// server, the tone fed in and the amp's sound listened to.
+// server, the tone fed in and the amp's sound listened to, the header's
+// buttons clicked.
 class Lv2Host : public MordyxSession
 {
 protected:
@@ -71,6 +72,33 @@ TEST_F (Lv2Host, JalvShowsTheEditorAndPlaysThroughThePlugIn)
     const auto window = desktop.clientArea ("Mordyx");
     EXPECT_GT (window.width, 0);
     EXPECT_NEAR ((double) window.height / window.width, 1.85, 0.02) << window.width << " x " << window.height;
+
+    // Once the one-time overlay has faded, the header holds "ABOUT" and no
+    // "SETTINGS": where the application has that button, a click changes
+    // nothing, while "ABOUT" opens its box over the panel and a click
+    // beside the box closes it.
+    pause (4500);
+    const auto row = 0.03f * (float) window.height;
+    const auto button = 0.85f * row;
+    const auto margin = 0.5f * (row - button);
+    const auto buttonY = (int) (margin + 0.5f * button);
+    // Everything below the header row, where a popup and its veil would show.
+    const auto screen = [this, &window, row]
+    { return desktop.capture ("Mordyx", 0, (int) row + 1, window.width, window.height - (int) row - 1); };
+
+    const auto panel = screen();
+    ASSERT_FALSE (panel.empty());
+    ASSERT_TRUE (desktop.click ("Mordyx", (int) (margin + 4.55f * button), buttonY));
+    pause (500);
+    EXPECT_TRUE (screen() == panel) << "a click where \"SETTINGS\" would be changed the panel";
+
+    ASSERT_TRUE (desktop.click ("Mordyx", (int) (margin + 1.25f * button), buttonY));
+    pause (500);
+    EXPECT_FALSE (screen() == panel) << "\"ABOUT\" opened nothing";
+
+    ASSERT_TRUE (desktop.click ("Mordyx", window.width / 2, (int) (0.9f * (float) window.height)));
+    pause (500);
+    EXPECT_TRUE (screen() == panel) << "the about box stayed open";
 
     const auto whilePlaying = readFile (log);
     EXPECT_EQ (whilePlaying.find ("JUCE Assertion failure"), std::string::npos) << whilePlaying;
