@@ -5,6 +5,11 @@
 
 #include <juce_events/juce_events.h>
 
+extern "C"
+{
+#include "apps/BlockTiming.h"
+}
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,6 +242,10 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
 
     juce::int64 overFullScale = 0;
     auto peak = 0.0f;
+    BlockTiming timing;
+    blockTimingStartLoop (&timing);
+    const juce::ScopeGuard freeTiming { [&timing]
+                                        { blockTimingFree (&timing); } };
 
     for (juce::int64 position = 0; position < length; position += blockSize)
     {
@@ -250,7 +259,9 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
             return false;
         }
 
+        blockTimingBeginBlock (&timing);
         processor.processBlock (buffer, midi);
+        blockTimingEndBlock (&timing);
 
         for (auto channel = 0; channel < numChannels; ++channel)
         {
@@ -273,6 +284,7 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
         progress.update (position + count);
     }
 
+    blockTimingStopLoop (&timing);
     const auto cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
 
     if (! writer->close() || ! temporary.overwriteTargetFileWithTemporary())
@@ -288,6 +300,9 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
               << juce::String (cpuSeconds, 2) << " s of CPU time, "
               << juce::String (audioSeconds / juce::jmax (cpuSeconds, 1.0e-6), 1) << "x real time; peak " << describePeak (peak) << ", "
               << overFullScale << (isFloat ? " samples above full scale" : " samples clipped") << std::endl;
+
+    if (options.timing)
+        blockTimingPrint (&timing, stdout, sampleRate, blockSize);
 
     if (overFullScale > 0 && ! isFloat)
         std::cerr << "mordyx-render: warning: " << overFullScale << " samples clipped in " << job.output.getFileName()

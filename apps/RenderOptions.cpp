@@ -55,6 +55,9 @@ juce::String RenderOptions::help()
            "  --bits 16|24|32f    output samples: 16-bit, 24-bit or 32-bit float (default 24;\n"
            "                      FLAC holds 16 or 24)\n"
            "  --block N           samples per processing block, 1 to 65536 (default 512)\n"
+           "  --timing            also print the time spent processing each file (\"timing: \"\n"
+           "                      lines): CPU time of the whole process and wall clock around\n"
+           "                      each block, as real-time factors, and the mean and slowest block\n"
            "\n"
            "Amp settings, in the knobs' own units; each overrides the value from --state:\n"
            "  --drive V           drive, 0 to 20 (default 2)\n"
@@ -101,6 +104,13 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         }
 
         const auto name = argument.substring (2);
+
+        if (name == "timing")
+        {
+            options.timing = true;
+            continue;
+        }
+
         const auto isParameter = isOneOf (name, std::begin (parameterIds), std::end (parameterIds));
         const auto isFileOption = isOneOf (name, std::begin (fileOptions), std::end (fileOptions));
 

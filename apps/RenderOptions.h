@@ -10,7 +10,7 @@
 
 // The renderer's command line: IN OUT, or IN... --out-dir DIR; the settings
 // from a state file, then parameter values by ID in their own units; the
-// output's encoding and the block size.
+// output's encoding, the block size, and whether to time the processing.
 struct RenderOptions
 {
     enum class Action
@@ -29,6 +29,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, float>> parameters;
     SoundFile::Encoding encoding = SoundFile::Encoding::pcm24;
     int blockSize = 512;
+    bool timing = false;
 
     bool isBatch() const { return outputFolder != juce::File(); }
 

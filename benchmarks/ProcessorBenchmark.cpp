@@ -5,8 +5,8 @@
 
 // Real-time factor of the whole processor, stereo, default settings: seconds
 // of audio processed per CPU second of the whole process (all threads, since
-// JUCE's convolution loader threads work too when "drive" moves; CPU time also
-// keeps other load on the machine out of the figure).
+// JUCE's convolution loader threads work too when "drive" or "ir-mix" moves;
+// CPU time also keeps other load on the machine out of the figure).
 namespace
 {
 juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)
@@ -28,7 +28,7 @@ void processorRealTimeFactor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
-    const auto moveDrive = state.range (2) != 0;
+    const auto moveKnobs = state.range (2) != 0;
 
     MordaxAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -36,6 +36,7 @@ void processorRealTimeFactor (benchmark::State& state)
     processor.finishImpulseResponseLoads();
 
     auto* drive = processor.parameters.getParameter ("drive");
+    auto* irMix = processor.parameters.getParameter ("ir-mix");
     const auto source = dryGuitar (blockSize, sampleRate);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -43,8 +44,14 @@ void processorRealTimeFactor (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (moveDrive)
-            drive->setValueNotifyingHost ((float) (step++ % 200) / 200.0f);
+        // Both knobs that make the audio thread blend new impulse responses,
+        // turned a little every block, like a hand on them.
+        if (moveKnobs)
+        {
+            drive->setValueNotifyingHost ((float) (step % 200) / 200.0f);
+            irMix->setValueNotifyingHost ((float) (step % 150) / 150.0f);
+            ++step;
+        }
 
         buffer.makeCopyOf (source, true);
         processor.processBlock (buffer, midi);
@@ -56,7 +63,7 @@ void processorRealTimeFactor (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processorRealTimeFactor)
-    ->ArgNames ({ "rate", "block", "moving_drive" })
+    ->ArgNames ({ "rate", "block", "moving_knobs" })
     ->ArgsProduct ({ { 44100, 48000 }, { 64, 128, 512 }, { 0 } })
     ->Args ({ 48000, 128, 1 })
     ->MeasureProcessCPUTime()

@@ -9,6 +9,7 @@ packages=(
     juce-modules-source libjack-jackd2-dev libasound2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libbenchmark-dev libfftw3-dev libsndfile1-dev
+    liblilv-dev lv2-dev guitarix-lv2
     xvfb xauth jackd2 openbox libxtst-dev
     jalv lilv-utils lv2-dev sordi
     "$@"

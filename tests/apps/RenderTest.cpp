@@ -189,6 +189,38 @@ TEST_F (Renderer, SameInputAndSettingsGiveTheSameBytes)
     EXPECT_TRUE (a == b);
 }
 
+TEST_F (Renderer, TimingCountsTheFilesBlocksAloneAndLeavesTheSoundAlone)
+{
+    const auto timed = folder.getChildFile ("timed.wav");
+    ASSERT_EQ (runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--block", "11" }).exitCode, 0);
+    const auto result = runRenderer ({ input.getFullPathName(), timed.getFullPathName(), "--block", "11", "--timing" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (bytesOf (output) == bytesOf (timed));
+
+    // 22050 samples are 2005 blocks of 11, the last one padded, enough for
+    // the percentiles to differ from the slowest block; the pre-roll before
+    // them is not timed.
+    const auto text = result.output.toStdString();
+    std::smatch match;
+    EXPECT_TRUE (std::regex_search (text, std::regex ("rendered timed.wav: .*x real time; peak"))) << text;
+    EXPECT_TRUE (std::regex_search (text, std::regex ("timing: 0\\.500 s of audio at 44100 Hz in 2005 blocks of 11 samples"))) << text;
+    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: CPU ([0-9.]+) s in blocks \\(all threads\\), ([0-9.]+)x real time"))) << text;
+    EXPECT_GT (std::stod (match[1]), 0.0);
+    EXPECT_GT (std::stod (match[2]), 0.0);
+    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU mean ([0-9.]+) us, slowest ([0-9.]+) us \\(block ([0-9]+)\\), slowest/mean ([0-9.]+)"))) << text;
+    const auto slowest = std::stod (match[2]);
+    EXPECT_GE (slowest, std::stod (match[1]));
+    EXPECT_LT (std::stol (match[3]), 2005);
+    EXPECT_GE (std::stod (match[4]), 1.0);
+    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU 99% within ([0-9.]+) us \\([0-9.]+ x mean\\), 99\\.9% within ([0-9.]+) us \\([0-9.]+ x mean\\)"))) << text;
+    EXPECT_LE (std::stod (match[1]), std::stod (match[2]));
+    EXPECT_LE (std::stod (match[2]), slowest);
+    EXPECT_TRUE (result.output.contains ("timing: wall clock ")) << text;
+
+    const auto untimed = runRenderer ({ input.getFullPathName(), output.getFullPathName() });
+    EXPECT_FALSE (untimed.output.contains ("timing:")) << untimed.output;
+}
+
 TEST_F (Renderer, ParametersAreSetByIdInTheirOwnUnits)
 {
     const auto quiet = folder.getChildFile ("quiet.wav");
@@ -316,7 +348,7 @@ TEST_F (Renderer, HelpListsEveryOptionWithTheProcessorsRangesAndDefaults)
     ASSERT_EQ (help.exitCode, 0) << help.output;
     EXPECT_TRUE (help.output.startsWith ("usage: mordyx-render")) << help.output;
 
-    for (const auto* option : { "--out-dir", "--state", "--save-state", "--bits 16|24|32f", "--block", "--help", "--version" })
+    for (const auto* option : { "--out-dir", "--state", "--save-state", "--bits 16|24|32f", "--block", "--timing", "--help", "--version" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 
     MordaxAudioProcessor processor;

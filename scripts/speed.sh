@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Measures the amp's speed against guitarix's stereo amp (Debian's
+# guitarix-lv2, gx_amp_stereo) over the same dry take in one run:
+#
+#   scripts/speed.sh                      the speed table (below)
+#   scripts/speed.sh --runs 5             best of 5 runs of each in place of 3
+#   scripts/speed.sh --lv2 DIR            our LV2 build from the bundle DIR (Mordyx.lv2)
+#   scripts/speed.sh --compare-with REV   the same-sound check against git revision REV
+#
+# The take is made here: 65 s of plucked strings, 48 kHz stereo. For blocks of
+# 64, 128, 256 and 512 samples, mordyx-render --timing and guitarix through
+# mordyx-lv2-render --timing take turns (and our LV2 build through the same
+# host, when the build folder holds one or --lv2 names one), so that all of
+# them meet the machine in the same state; each figure is the best of the
+# runs. Both renderers time only their processing calls, in CPU time of the
+# whole process, and report their slowest block and the block that 99.9 % of
+# the blocks stay within, each against their mean block (the lowest of the
+# runs). The moving-knobs row comes from the
+# processor benchmark (drive and ir-mix moving every block, against still
+# knobs, 48 kHz, 128 samples).
+#
+# The same-sound check builds mordyx-render as it was at REV in a folder of
+# its own, renders the take at 44.1, 48, 88.2 and 96 kHz with both, and
+# prints the largest sample difference of each rate in dBFS; it also renders
+# each rate twice and checks that both files are the same bytes.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${MORDYX_BUILD_DIR:-$root/build}"
+work="$build/speed"
+runs=3
+reference=""
+bundle=""
+
+while (($#)); do
+    case "$1" in
+        --runs)
+            runs="${2:?--runs needs a number}"
+            shift 2
+            ;;
+        --lv2)
+            bundle="$(cd "${2:?--lv2 needs a bundle folder}" && pwd)"
+            shift 2
+            ;;
+        --compare-with)
+            reference="${2:?--compare-with needs a git revision}"
+            shift 2
+            ;;
+        -h | --help)
+            sed -n '2,/^set -euo/p' "${BASH_SOURCE[0]}" | sed '$d; s/^# \{0,1\}//'
+            exit 0
+            ;;
+        *)
+            echo "speed.sh: unknown argument $1 (see --help)" >&2
+            exit 2
+            ;;
+    esac
+done
+
+if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
+    echo "speed.sh: --runs needs a whole number from 1, not $runs" >&2
+    exit 2
+fi
+
+gx_uri="http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST"
+mordyx_uri="https://ondrix.example/plugins/mordyx"
+
+"$root/scripts/build.sh" --target mordyx-render mordyx-lv2-render mordyx-benchmarks mordyx-guitar-take mordyx-audio-diff
+
+render="$build/apps/mordyx-render"
+lv2_render="$build/apps/mordyx-lv2-render"
+take_maker="$build/benchmarks/mordyx-guitar-take"
+audio_diff="$build/benchmarks/mordyx-audio-diff"
+mkdir -p "$work"
+
+# The figures of one timed render: real-time factor, slowest/mean and the
+# 99.9th percentile block/mean.
+figures() {
+    local output
+    output="$("$@" 2>&1)" || {
+        echo "speed.sh: failed: $*" >&2
+        echo "$output" >&2
+        exit 1
+    }
+    local factor ratio percentile
+    factor="$(sed -n 's/^timing: CPU .* in blocks (all threads), \([0-9.]*\)x real time$/\1/p' <<<"$output")"
+    ratio="$(sed -n 's/^timing: block CPU mean .*, slowest\/mean \([0-9.]*\)$/\1/p' <<<"$output")"
+    percentile="$(sed -n 's/^timing: block CPU 99% .*, 99\.9% within .* (\([0-9.]*\) x mean)$/\1/p' <<<"$output")"
+    if [[ -z $factor || -z $ratio || -z $percentile ]]; then
+        echo "speed.sh: no timing figures from: $*" >&2
+        echo "$output" >&2
+        exit 1
+    fi
+    echo "$factor $ratio $percentile"
+}
+
+# The best of two runs' figures: the higher real-time factor, the lower
+# block ratios. Load from elsewhere on the machine (other processes, a
+# hypervisor's steal) only ever makes a figure worse, so the best of several
+# runs comes closest to the renderer's own.
+best() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        split(b, y, " ")
+        if (a == "") { print b; exit }
+        split(a, x, " ")
+        print (y[1] > x[1] ? y[1] : x[1]) " " (y[2] < x[2] ? y[2] : x[2]) " " (y[3] < x[3] ? y[3] : x[3])
+    }'
+}
+
+if [[ -n $reference ]]; then
+    revision="$(git -C "$root" rev-parse --verify "$reference^{commit}")"
+    reference_source="$work/reference-$revision"
+    reference_build="$reference_source-build"
+
+    if [[ ! -d $reference_source ]]; then
+        mkdir -p "$reference_source.partial"
+        git -C "$root" archive "$revision" | tar -x -C "$reference_source.partial"
+        mv "$reference_source.partial" "$reference_source"
+    fi
+
+    export CCACHE_SLOPPINESS=time_macros
+    cmake -S "$reference_source" -B "$reference_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORDYX_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$reference_build" --parallel "$(nproc)" --target mordyx-render
+    reference_render="$reference_build/apps/mordyx-render"
+
+    echo
+    echo "Same sound: mordyx-render here against ${reference} (${revision:0:12}), 65 s take, blocks of 128, 32-bit float"
+    printf '%-9s  %-42s  %s\n' "rate" "largest difference" "same bytes run after run"
+    for rate in 44100 48000 88200 96000; do
+        take="$work/take-$rate.wav"
+        "$take_maker" "$take" --rate "$rate" --seconds 65 --channels 2
+        "$render" "$take" "$work/here-$rate.wav" --block 128 --bits 32f >/dev/null
+        "$render" "$take" "$work/here-again-$rate.wav" --block 128 --bits 32f >/dev/null
+        "$reference_render" "$take" "$work/reference-$rate.wav" --block 128 --bits 32f >/dev/null
+        difference="$("$audio_diff" "$work/here-$rate.wav" "$work/reference-$rate.wav" | sed 's/^largest difference: //')"
+        if cmp -s "$work/here-$rate.wav" "$work/here-again-$rate.wav"; then same=yes; else same=NO; fi
+        printf '%-9s  %-42s  %s\n' "$rate Hz" "$difference" "$same"
+    done
+    exit 0
+fi
+
+take="$work/take-48000.wav"
+"$take_maker" "$take" --rate 48000 --seconds 65 --channels 2
+
+if [[ -z $bundle ]]; then
+    bundle="$(find "$build/Mordyx_artefacts" -maxdepth 3 -type d -name Mordyx.lv2 -path '*/LV2/*' 2>/dev/null | head -n 1 || true)"
+fi
+
+echo
+echo "Speed: 65 s take, 48 kHz stereo, default settings; x real time in CPU time of the whole process, best of $runs"
+columns='%5s  %11s %7s %8s  %11s %7s %8s  %6s'
+if [[ -n $bundle ]]; then
+    echo "Mordyx LV2: $bundle"
+    columns+='  %11s %7s %8s  %6s'
+    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m "gx x RT" slow/m p99.9/m ratio "LV2 x RT" slow/m p99.9/m ratio
+else
+    echo "Mordyx LV2: not built (no Mordyx.lv2 under $build/Mordyx_artefacts), left out"
+    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m "gx x RT" slow/m p99.9/m ratio
+fi
+
+identical="not checked (one run)"
+for block in 64 128 256 512; do
+    mordyx="" gx="" plugin=""
+    for ((run = 1; run <= runs; ++run)); do
+        result="$(figures "$render" "$take" "$work/mordyx-$run.wav" --block "$block" --bits 32f --timing)"
+        mordyx="$(best "$mordyx" "$result")"
+        result="$(figures "$lv2_render" "$gx_uri" "$take" "$work/gx.wav" --block "$block" --timing)"
+        gx="$(best "$gx" "$result")"
+        if [[ -n $bundle ]]; then
+            result="$(figures env LV2_PATH="$(dirname "$bundle")" "$lv2_render" "$mordyx_uri" "$take" "$work/mordyx-lv2.wav" --block "$block" --timing)"
+            plugin="$(best "$plugin" "$result")"
+        fi
+        if ((run > 1)); then
+            if ! cmp -s "$work/mordyx-1.wav" "$work/mordyx-$run.wav"; then
+                identical=NO
+            elif [[ $identical != NO ]]; then
+                identical=yes
+            fi
+        fi
+    done
+    read -r mordyx_factor mordyx_slowest mordyx_percentile <<<"$mordyx"
+    read -r gx_factor gx_slowest gx_percentile <<<"$gx"
+    row=("$block" "$mordyx_factor" "$mordyx_slowest" "$mordyx_percentile" "$gx_factor" "$gx_slowest" "$gx_percentile"
+        "$(awk -v a="$mordyx_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
+    if [[ -n $bundle ]]; then
+        read -r plugin_factor plugin_slowest plugin_percentile <<<"$plugin"
+        row+=("$plugin_factor" "$plugin_slowest" "$plugin_percentile"
+            "$(awk -v a="$plugin_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
+    fi
+    printf "$columns\n" "${row[@]}"
+done
+echo "x RT: seconds of audio per CPU second; ratio: x RT / gx x RT; slow/m: slowest block / mean block;"
+echo "p99.9/m: the block 99.9 % of the blocks stay within / mean block; block ratios are the lowest of the runs"
+echo "Mordyx renders the same bytes run after run: $identical"
+
+# Still and moving knobs from one benchmark run, each its best of three.
+moving="$("$build/benchmarks/mordyx-benchmarks" \
+    --benchmark_filter='processorRealTimeFactor/rate:48000/block:128/' \
+    --benchmark_repetitions=3 --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"processorRealTimeFactor.*\/process_time",/ {
+                 kind = ($1 ~ /moving_knobs:1/) ? "moving" : "still"
+                 if ($NF > top[kind]) top[kind] = $NF
+             }
+             END { printf "%.1f %.1f %.2f", top["still"], top["moving"], top["moving"] / top["still"] }')"
+read -r still_factor moving_factor moving_ratio <<<"$moving"
+echo
+echo "Moving knobs (processor benchmark, 48 kHz stereo, 128 samples, drive and ir-mix moving every block):"
+echo "  still ${still_factor}x real time, moving ${moving_factor}x real time, moving/still ${moving_ratio}"
