@@ -4,9 +4,8 @@
 #include <juce_events/juce_events.h>
 
 // Real-time factor of the whole processor, stereo, default settings: seconds
-// of audio processed per CPU second of the whole process (all threads, since
-// JUCE's convolution loader threads work too when "drive" or "ir-mix" moves;
-// CPU time also keeps other load on the machine out of the figure).
+// of audio processed per CPU second of the whole process (CPU time keeps
+// other load on the machine out of the figure).
 namespace
 {
 juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)

@@ -4,12 +4,9 @@
 
 struct fftwf_plan_s;
 
-// One FFTW transform that never touches the heap once planned. juce_dsp's
-// FFTW engine plans unaligned, in-place transforms, which FFTW runs through
-// buffered solvers that allocate scratch memory on every call, and without
-// SIMD. This plan owns aligned, separate input and output arrays instead:
-// executing copies the caller's data in, transforms, and copies the result
-// out, so FFTW picks its SIMD, unbuffered solvers.
+// One FFTW transform that never touches the heap once planned. The plan owns
+// aligned, separate input and output arrays, so FFTW picks its SIMD,
+// unbuffered solvers: the caller fills input(), executes, and reads output().
 //
 // Construction and destruction use FFTW's planner, which is not thread-safe:
 // they are serialised here, and belong on the threads that prepare or load,
@@ -20,8 +17,6 @@ class AlignedFftwPlan
 public:
     enum class Kind
     {
-        complexForward,
-        complexInverse,
         realForward,
         realInverse
     };
@@ -29,18 +24,17 @@ public:
     AlignedFftwPlan (Kind kind, int size);
     ~AlignedFftwPlan();
 
-    // The layouts are FFTW's: size complex values in and out for the complex
-    // kinds; size reals to size / 2 + 1 complex values for realForward, and
-    // back for realInverse. Unnormalised both ways. input and output may be
-    // the same array (juce_dsp transforms real data in place).
-    void execute (const void* input, void* output) noexcept;
+    // The layouts are FFTW's: size reals to size / 2 + 1 interleaved complex
+    // values for realForward, and back for realInverse. Unnormalised both ways. The input may be
+    // overwritten by an inverse real transform.
+    float* input() noexcept { return inputData; }
+    const float* output() const noexcept { return outputData; }
+    void execute() noexcept;
 
     AlignedFftwPlan (const AlignedFftwPlan&) = delete;
     AlignedFftwPlan& operator= (const AlignedFftwPlan&) = delete;
 
 private:
-    std::size_t inputFloats;
-    std::size_t outputFloats;
     float* inputData;
     float* outputData;
     fftwf_plan_s* plan;

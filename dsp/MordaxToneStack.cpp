@@ -25,6 +25,8 @@ void MordaxToneStack::initialise (const juce::dsp::ProcessSpec& spec)
         bank->prepare (spec);
     }
 
+    filters.reset();
+
     // Built from the stored values: a knob that moved since is caught up by
     // the next block like any other change.
     resetBass();
@@ -82,15 +84,13 @@ void MordaxToneStack::process (const juce::dsp::ProcessContextReplacing<float>& 
         rebuildAir();
     }
 
-    bassFilter.process (context);
-    midFilter.process (context);
-    highFilter.process (context);
-    airCutFilter.process (context);
-    airBoostFilter.process (context);
+    filters.process (context.getOutputBlock());
 }
 
 void MordaxToneStack::reset()
 {
     for (auto* bank : { &bassFilter, &midFilter, &highFilter, &airCutFilter, &airBoostFilter })
         bank->reset();
+
+    filters.reset();
 }

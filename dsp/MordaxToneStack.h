@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/FilterBank.h"
+#include "dsp/BiquadCascade.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,6 +34,9 @@ public:
     FilterBank highFilter;
     FilterBank airCutFilter;
     FilterBank airBoostFilter;
+
+    // Runs the five banks above, in order.
+    BiquadCascade filters { &bassFilter, &midFilter, &highFilter, &airCutFilter, &airBoostFilter };
 
 private:
     void rebuildMid();

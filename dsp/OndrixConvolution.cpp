@@ -29,20 +29,22 @@ OndrixConvolution::OndrixConvolution()
 
 void OndrixConvolution::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    convolution.reset();
-    convolution.prepare (spec);
+    convolution.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
     sampleRate = spec.sampleRate;
     isStereo = spec.numChannels >= 2;
     needsReload = true;
-    preparedSpec = spec;
+    isPrepared = true;
 }
 
 void OndrixConvolution::processSafe (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (needsReload)
+    // While the engine fades to one blend it holds the next one back, and
+    // only the newest would play: a blend is handed over, and scaled, only
+    // when the engine can take it.
+    if (needsReload && ! convolution.isCrossfading())
         loadImpulseResponse();
 
-    convolution.process (context);
+    convolution.process (context.getOutputBlock());
 }
 
 void OndrixConvolution::reset()
@@ -52,42 +54,92 @@ void OndrixConvolution::reset()
 
 void OndrixConvolution::finishLoading()
 {
-    if (preparedSpec.maximumBlockSize == 0)
+    if (! isPrepared)
         return;
 
     if (needsReload)
         loadImpulseResponse();
 
-    // Preparing the engine runs the loader's queue on this thread and builds
-    // the engine from the newest response.
-    convolution.prepare (preparedSpec);
+    convolution.installPendingBlend();
+}
+
+const juce::AudioBuffer<float>& OndrixConvolution::getImpulseResponse()
+{
+    if (impulseResponseIsStale)
+    {
+        blendInto (impulseResponse, sources, blendGains, numSources);
+        impulseResponseIsStale = false;
+    }
+
+    return impulseResponse;
+}
+
+void OndrixConvolution::setBlendGains (const std::array<float, ZeroLatencyConvolver::maxSources>& gains)
+{
+    blendGains = gains;
+    impulseResponseIsStale = true;
+    needsReload = true;
 }
 
 int OndrixConvolution::getCurrentIRSize() const
 {
-    return convolution.getCurrentIRSize();
+    return convolution.getResponseLength();
 }
 
 void OndrixConvolution::loadImpulseResponse()
 {
-    // JUCE would bring every response to the same energy. A response
-    // resampled to a higher rate has more samples, so its gain would rise by
-    // 10 log10 (rate / 44100) dB, and one resampled to a lower rate loses its
-    // top octaves' energy. The blend is scaled here instead, by the factor its
-    // recorded original gets, times the rate ratio that keeps a resampled
-    // response's gain. At the reference rate this is exactly JUCE's own
-    // normalisation. The blend was made at the processing rate, so the engine
-    // uses it as is.
+    // Normalising every response to the same energy would raise a response
+    // resampled to a higher rate by 10 log10 (rate / 44100) dB (it has more
+    // samples), and one resampled to a lower rate loses its top octaves'
+    // energy. The blend is scaled instead by the factor its recorded
+    // original gets, times the rate ratio that keeps a resampled response's
+    // gain. The blend was made at the processing rate, so the engine uses it
+    // as is.
+    blendInto (referenceImpulseResponse, referenceSources, blendGains, numSources);
     const auto gain = normalisationFactor (referenceImpulseResponse) * (float) (referenceSampleRate / sampleRate);
-
-    juce::AudioBuffer<float> copy (impulseResponse);
-    for (auto channel = 0; channel < copy.getNumChannels(); ++channel)
-        juce::FloatVectorOperations::multiply (copy.getWritePointer (channel), gain, copy.getNumSamples());
-
-    convolution.loadImpulseResponse (std::move (copy),
-                                     sampleRate,
-                                     isStereo ? juce::dsp::Convolution::Stereo::yes : juce::dsp::Convolution::Stereo::no,
-                                     juce::dsp::Convolution::Trim::no,
-                                     juce::dsp::Convolution::Normalise::no);
+    convolution.setBlend (blendGains, gain);
     needsReload = false;
+}
+
+void OndrixConvolution::loadSources()
+{
+    std::array<const float*, ZeroLatencyConvolver::maxSources> samples {};
+    std::array<int, ZeroLatencyConvolver::maxSources> lengths {};
+    const auto length = sources[0]->getNumSamples();
+    auto shortest = length;
+
+    for (auto i = 0; i < numSources; ++i)
+        shortest = juce::jmin (shortest, sources[(size_t) i]->getNumSamples());
+
+    for (auto i = 0; i < numSources; ++i)
+    {
+        samples[(size_t) i] = sources[(size_t) i]->getReadPointer (0);
+        lengths[(size_t) i] = i == 0 ? length : shortest;
+    }
+
+    // Sized once here, so that later blends never allocate.
+    impulseResponse.setSize (1, length);
+    referenceImpulseResponse.setSize (1, referenceSources[0]->getNumSamples());
+
+    convolution.setSources (samples, lengths, numSources, length);
+    loadImpulseResponse();
+    convolution.installPendingBlend();
+}
+
+void OndrixConvolution::blendInto (juce::AudioBuffer<float>& target,
+                                   const std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources>& sources,
+                                   const std::array<float, ZeroLatencyConvolver::maxSources>& gains,
+                                   int count)
+{
+    const auto length = sources[0]->getNumSamples();
+    auto shortest = length;
+
+    for (auto i = 1; i < count; ++i)
+        shortest = juce::jmin (shortest, sources[(size_t) i]->getNumSamples());
+
+    target.setSize (1, length, false, false, true);
+    target.copyFrom (0, 0, sources[0]->getReadPointer (0), length, gains[0]);
+
+    for (auto i = 1; i < count; ++i)
+        target.addFrom (0, 0, sources[(size_t) i]->getReadPointer (0), shortest, gains[(size_t) i]);
 }

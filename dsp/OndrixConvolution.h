@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dsp/OndrixBuffer.h"
+#include "dsp/ZeroLatencyConvolver.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 // A convolution stage whose response is a blend computed by a subclass. A new
@@ -15,18 +18,34 @@ public:
     void processSafe (const juce::dsp::ProcessContextReplacing<float>& context);
     void reset();
 
-    // JUCE's engine loads responses on its own thread and crossfades to them.
-    // This hands over a pending blend, then runs every queued load here and
-    // installs the newest response at once, without a crossfade. For offline
-    // rendering and tests; never call it while audio is being processed.
+    // A blend handed to the engine plays after a crossfade. This hands over a
+    // pending blend and plays it at once, without one: for offline rendering
+    // and tests.
     void finishLoading();
 
     int getCurrentIRSize() const;
-    const juce::AudioBuffer<float>& getImpulseResponse() const { return impulseResponse; }
+    // The current blend, at the processing rate. The engine blends the
+    // sources' spectra itself; this copy is only built when asked for.
+    const juce::AudioBuffer<float>& getImpulseResponse();
     bool hasPendingImpulseResponse() const { return needsReload; }
 
 protected:
+    // Hands the blend to the engine, which crossfades to it at its next block.
     void loadImpulseResponse();
+
+    // Makes the sources the engine's (each counted up to its own length: the
+    // first sets the blend's length) and plays the blend at once.
+    void loadSources();
+
+    // The blend becomes gains (one per source): pending, built when loaded.
+    void setBlendGains (const std::array<float, ZeroLatencyConvolver::maxSources>& gains);
+
+    // target = sum of gains[i] * sources[i]: the first source's length, the
+    // others added over the shortest length. Allocates only to grow target.
+    static void blendInto (juce::AudioBuffer<float>& target,
+                           const std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources>& sources,
+                           const std::array<float, ZeroLatencyConvolver::maxSources>& gains,
+                           int count);
 
     // The rate the embedded responses were recorded at. Every blend is also
     // built from the responses as recorded, in referenceImpulseResponse, and
@@ -34,13 +53,21 @@ protected:
     // amp keeps the gain and the sound it has at this one.
     static constexpr double referenceSampleRate = 44100.0;
 
-    juce::dsp::Convolution convolution;
+    ZeroLatencyConvolver convolution;
     bool needsReload = false;
     bool isStereo = false;
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> impulseResponse { 1, 1024 };
     juce::AudioBuffer<float> referenceImpulseResponse { 1, 1024 };
 
+    // The responses a subclass blends, at the processing rate and as
+    // recorded, and the sources' weights in the current blend.
+    std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources> sources {};
+    std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources> referenceSources {};
+    int numSources = 0;
+    std::array<float, ZeroLatencyConvolver::maxSources> blendGains {};
+
 private:
-    juce::dsp::ProcessSpec preparedSpec { 44100.0, 0, 0 };
+    bool isPrepared = false;
+    bool impulseResponseIsStale = false;
 };

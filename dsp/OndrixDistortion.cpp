@@ -60,21 +60,50 @@ float OndrixDistortion::shape (float x)
     return 1.0f;
 }
 
+namespace
+{
+// The curve as selects rather than branches, for whole blocks.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((target_clones ("arch=x86-64-v3", "default")))
+#endif
+void shapeBlock (float* __restrict samples, size_t count, float drive) noexcept
+{
+    constexpr auto d = 2.0f * (0.9f - 1.1f);
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto x = samples[i] * drive;
+        const auto low = x + 0.3f;
+        const auto high = x - 0.9f;
+        const auto lowKnee = low * low / 2.8f + low - 0.3f;
+        const auto highKnee = high * high / d + high + 0.9f;
+        const auto upper = x < 1.1f ? highKnee : 1.0f;
+        const auto middle = x <= 0.9f ? x : upper;
+        const auto lower = x < -0.3f ? lowKnee : middle;
+        samples[i] = x <= -1.7f ? -1.0f : lower;
+    }
+}
+} // namespace
+
+void OndrixDistortion::driveShaper (float* samples, size_t count, float drive) const noexcept
+{
+    if (shaper == shape)
+    {
+        shapeBlock (samples, count, drive);
+        return;
+    }
+
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = shaper (samples[i] * drive);
+}
+
 void OndrixDistortion::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     preConvolution.processSafe (context);
 
-    auto up = oversampling.processSamplesUp (context.getInputBlock());
-    up.multiplyBy ((gain + 1.0f) * preGain);
-
-    for (size_t channel = 0; channel < up.getNumChannels(); ++channel)
-    {
-        auto* samples = up.getChannelPointer (channel);
-
-        for (size_t i = 0; i < up.getNumSamples(); ++i)
-            samples[i] = shaper (samples[i]);
-    }
-
+    // Both channels, interleaved in one.
+    const auto up = oversampling.processSamplesUp (context.getInputBlock());
+    driveShaper (up.getChannelPointer (0), up.getNumSamples(), (gain + 1.0f) * preGain);
     oversampling.processSamplesDown (context.getOutputBlock());
 
     postConvolution.processSafe (context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/OndrixTripleIRConvolution.h"
+#include "dsp/PolyphaseOversampler.h"
 
 // The kit's preamp: a blended colouring, a large drive gain into an
 // asymmetric soft clipper at eight times the rate, and a second colouring.
@@ -29,7 +30,7 @@ public:
     // between: a wide negative knee and a narrow positive one.
     static float shape (float x);
 
-    juce::dsp::Oversampling<float> oversampling { 2, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false };
+    PolyphaseOversampler oversampling;
     OndrixTripleIRConvolution preConvolution;
     OndrixTripleIRConvolution postConvolution;
     float (*shaper) (float) = shape;
@@ -39,5 +40,9 @@ public:
     float preGain = 200.0f;
 
 private:
+    // gain * x through the curve, for every value: the built-in curve
+    // inlined so that it vectorises, any other through the pointer.
+    void driveShaper (float* samples, size_t count, float drive) const noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrixDistortion)
 };

@@ -6,6 +6,9 @@ OndrixDoubleIRConvolution::OndrixDoubleIRConvolution()
     irB.clear();
     referenceA.clear();
     referenceB.clear();
+    sources = { &irA, &irB };
+    referenceSources = { &referenceA, &referenceB };
+    numSources = 2;
 }
 
 void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const void* dataB, size_t sizeB, juce::WavAudioFormat& format)
@@ -15,24 +18,11 @@ void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const v
     loadDataToBuffer (dataA, sizeA, referenceA, referenceSampleRate, format);
     loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
     setNewMixedImpulseResponseBuffer();
-    loadImpulseResponse();
+    loadSources();
 }
 
 void OndrixDoubleIRConvolution::setNewMixedImpulseResponseBuffer()
 {
-    impulseResponse = blend (irA, irB, mix);
-    referenceImpulseResponse = blend (referenceA, referenceB, mix);
-    needsReload = true;
-}
-
-juce::AudioBuffer<float> OndrixDoubleIRConvolution::blend (const OndrixBuffer& first, const OndrixBuffer& second, float mix)
-{
-    juce::AudioBuffer<float> a (first);
-    juce::AudioBuffer<float> b (second);
-    a.applyGain (1.0f - mix);
-    b.applyGain (mix);
-
     // The blend keeps irA's length; a longer irB loses its tail.
-    a.addFrom (0, 0, b, 0, 0, juce::jmin (a.getNumSamples(), b.getNumSamples()));
-    return a;
+    setBlendGains ({ 1.0f - mix, mix, 0.0f });
 }

@@ -17,8 +17,6 @@ public:
     float mix = 0.1f;
 
 private:
-    static juce::AudioBuffer<float> blend (const OndrixBuffer& a, const OndrixBuffer& b, float mix);
-
     OndrixBuffer referenceA { 1, 1024 };
     OndrixBuffer referenceB { 1, 1024 };
 };

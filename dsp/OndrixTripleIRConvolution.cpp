@@ -10,6 +10,9 @@ OndrixTripleIRConvolution::OndrixTripleIRConvolution()
     referenceA.clear();
     referenceB.clear();
     referenceC.clear();
+    sources = { &irA, &irB, &irC };
+    referenceSources = { &referenceA, &referenceB, &referenceC };
+    numSources = 3;
 }
 
 void OndrixTripleIRConvolution::setIRs (const void* dataA,
@@ -27,7 +30,7 @@ void OndrixTripleIRConvolution::setIRs (const void* dataA,
     loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
     loadDataToBuffer (dataC, sizeC, referenceC, referenceSampleRate, format);
     setNewMixedImpulseResponseBuffer();
-    loadImpulseResponse();
+    loadSources();
 }
 
 OndrixTripleIRConvolution::Gains OndrixTripleIRConvolution::gainsFor (float m)
@@ -44,22 +47,5 @@ OndrixTripleIRConvolution::Gains OndrixTripleIRConvolution::gainsFor (float m)
 void OndrixTripleIRConvolution::setNewMixedImpulseResponseBuffer()
 {
     const auto gains = gainsFor (mix);
-    impulseResponse = blend (irA, irB, irC, gains);
-    referenceImpulseResponse = blend (referenceA, referenceB, referenceC, gains);
-    needsReload = true;
-}
-
-juce::AudioBuffer<float> OndrixTripleIRConvolution::blend (const OndrixBuffer& first, const OndrixBuffer& second, const OndrixBuffer& third, Gains gains)
-{
-    juce::AudioBuffer<float> a (first);
-    juce::AudioBuffer<float> b (second);
-    juce::AudioBuffer<float> c (third);
-    a.applyGain (gains.a);
-    b.applyGain (gains.b);
-    c.applyGain (gains.c);
-
-    const auto length = juce::jmin (a.getNumSamples(), b.getNumSamples(), c.getNumSamples());
-    a.addFrom (0, 0, b, 0, 0, length);
-    a.addFrom (0, 0, c, 0, 0, length);
-    return a;
+    setBlendGains ({ gains.a, gains.b, gains.c });
 }

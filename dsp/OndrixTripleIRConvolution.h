@@ -32,8 +32,6 @@ public:
     float mix = 0.1f;
 
 private:
-    static juce::AudioBuffer<float> blend (const OndrixBuffer& a, const OndrixBuffer& b, const OndrixBuffer& c, Gains gains);
-
     OndrixBuffer referenceA { 1, 1024 };
     OndrixBuffer referenceB { 1, 1024 };
     OndrixBuffer referenceC { 1, 1024 };

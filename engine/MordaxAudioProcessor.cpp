@@ -109,6 +109,8 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         makeFilter (*stage, highPass, sampleRate, 300.0f, 0.0f, 0.6f);
     }
 
+    inputHighPasses.reset();
+
     preamp.initialise (spec);
     lastDrive = driveParam->load();
     preamp.setGain (lastDrive);
@@ -199,8 +201,7 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
         preamp.setGain (lastDrive);
     }
 
-    inputHighPass1.process (context);
-    inputHighPass2.process (context);
+    inputHighPasses.process (block);
     preamp.process (context);
     toneStack.process (context);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/FilterBank.h"
+#include "dsp/BiquadCascade.h"
 #include "dsp/MordaxPreamp.h"
 #include "dsp/MordaxToneStack.h"
 #include "dsp/OndrixDoubleIRConvolution.h"
@@ -39,6 +39,9 @@ private:
     juce::WavAudioFormat wavFormat;
     FilterBank inputHighPass1;
     FilterBank inputHighPass2;
+
+    // Runs the two high-pass banks above, in order.
+    BiquadCascade inputHighPasses { &inputHighPass1, &inputHighPass2 };
     MordaxPreamp preamp;
     MordaxToneStack toneStack { parameters };
     OndrixDoubleIRConvolution cabinet;

@@ -142,8 +142,8 @@ TEST (OndrixConvolution, TwoMixChangesBeforeABlockLoadOnlyTheLast)
 TEST (OndrixConvolution, ScalesTheBlendAsItsRecordedOriginalAtEveryRate)
 {
     // The cabinet pair at the rate it was recorded at, and resampled to three
-    // others. At the recorded rate the engine must play exactly what JUCE's
-    // own normalisation gives; elsewhere the response keeps the recorded
+    // others. At the recorded rate the engine must play what JUCE's own
+    // convolution with its normalisation gives, within float rounding; elsewhere the response keeps the recorded
     // one's gain for a low note.
     juce::WavAudioFormat format;
     const auto pairAt = [&format] (double sampleRate)
@@ -189,8 +189,9 @@ TEST (OndrixConvolution, ScalesTheBlendAsItsRecordedOriginalAtEveryRate)
         plain.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
 
+    const auto tolerance = 1.0e-5f * plainResponse.getMagnitude (0, 0, 12288);
     for (auto i = 0; i < 12288; ++i)
-        ASSERT_EQ (recordedResponse.getSample (0, i), plainResponse.getSample (0, i)) << "tap " << i;
+        ASSERT_NEAR (recordedResponse.getSample (0, i), plainResponse.getSample (0, i), tolerance) << "tap " << i;
 
     const auto gainAt220Hz = [] (const juce::AudioBuffer<float>& response, double sampleRate)
     {

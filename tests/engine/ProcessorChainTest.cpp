@@ -282,3 +282,23 @@ TEST (ProcessorChain, SteadyStateBlocksAllocateNothing)
         EXPECT_EQ (allocations.count(), 0u) << "block size " << blockSize;
     }
 }
+
+TEST (ProcessorChain, DriveAndIrMixMovingEveryBlockAllocateNothing)
+{
+    Chain chain (128, 48000.0);
+    auto buffer = guitar (2, 128);
+    juce::MidiBuffer midi;
+    std::size_t allocations = 0;
+
+    for (auto block = 0; block < 400; ++block)
+    {
+        setParameter (chain.processor, "drive", (float) (block % 40) * 0.5f);
+        setParameter (chain.processor, "ir-mix", (float) (block % 25) / 25.0f);
+
+        const ScopedAllocationCount count;
+        chain.processor.processBlock (buffer, midi);
+        allocations += count.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}

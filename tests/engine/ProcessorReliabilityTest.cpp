@@ -339,9 +339,9 @@ TEST (ProcessorReliability, ParameterFuzzingKeepsTheOutputBoundedAndFinite)
 
 TEST (ProcessorReliability, DriveMovedWhileAudioRunsReachesTheNewSoundCleanly)
 {
-    // "drive" turned up mid-stream: JUCE's convolutions load the new
-    // colourings in the background and crossfade to them. Once that is done
-    // the amp sounds like one that was set up with the new drive.
+    // "drive" turned up mid-stream: the convolutions crossfade to the new
+    // colourings. Once that is done the amp sounds like one that was set up
+    // with the new drive.
     constexpr auto rate = 48000.0;
     constexpr auto blockSize = 256;
 
@@ -372,9 +372,6 @@ TEST (ProcessorReliability, DriveMovedWhileAudioRunsReachesTheNewSoundCleanly)
             for (auto channel = 0; channel < 2; ++channel)
                 player->output.copyFrom (channel, start, view, channel, 0, blockSize);
         }
-
-        // Gives the loader threads the time a real device's blocks would.
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     EXPECT_TRUE (isClean (movingPlayer.output));

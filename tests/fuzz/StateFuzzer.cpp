@@ -6,7 +6,7 @@
 #include <memory>
 
 // libFuzzer's entry points: one processor for the whole run (building one per
-// input would start three loader threads each time), fed every input. Both it
+// input would cost far more than reading the input), fed every input. Both it
 // and JUCE go at exit, before JUCE's leak detector takes its count.
 namespace
 {
