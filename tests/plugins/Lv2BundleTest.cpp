@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 // The LV2 bundle as LV2's own tools read it: the plug-in under its URI, its
 // description valid against the LV2 vocabularies, its ports as lv2info lists
-// them.
+// them, its sound through an offline LV2 host.
 namespace
 {
 const juce::File bundle (MORDYX_LV2_BUNDLE);
@@ -126,4 +129,76 @@ TEST (Lv2Bundle, Lv2infoListsThePlugInWithItsPorts)
     }
 
     EXPECT_FALSE (info.output.contains ("Port " + juce::String (ports.size()) + ":")) << info.output;
+}
+
+TEST (Lv2Bundle, OfflineLv2HostRendersLikeTheRenderer)
+{
+    // A recorded take through the plug-in in LV2's offline host, at several
+    // block sizes, sounds as mordyx-render makes it sound from the same file.
+    const auto folder = juce::File::createTempFile ("mordyx-lv2-render");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto take = folder.getChildFile ("take.wav");
+    constexpr auto rate = 48000.0;
+
+    juce::AudioBuffer<float> dry (2, 48000);
+
+    for (auto i = 0; i < dry.getNumSamples(); ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto pluck = std::exp (-4.0 * std::fmod (t, 0.25)) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t);
+        dry.setSample (0, i, (float) (0.2 * pluck));
+        dry.setSample (1, i, (float) (0.15 * pluck));
+    }
+
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (take), rate, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (dry, 0, dry.getNumSamples()));
+    }
+
+    const auto read = [] (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+        juce::AudioBuffer<float> buffer (2, reader == nullptr ? 0 : (int) reader->lengthInSamples);
+
+        if (reader != nullptr)
+            reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+
+        return buffer;
+    };
+
+    for (const auto* block : { "64", "512", "1000" })
+    {
+        const auto viaLv2 = folder.getChildFile (juce::String ("lv2-") + block + ".wav");
+        const auto viaRenderer = folder.getChildFile (juce::String ("renderer-") + block + ".wav");
+
+        const auto hosted = runLv2Tool ({ MORDYX_LV2_RENDER_PATH, MORDYX_LV2_URI, take.getFullPathName(), viaLv2.getFullPathName(), "--block", block });
+        ASSERT_TRUE (hosted.finished && hosted.exitCode == 0) << hosted.output;
+
+        juce::ChildProcess renderer;
+        ASSERT_TRUE (renderer.start (juce::StringArray { MORDYX_RENDER_PATH, take.getFullPathName(), viaRenderer.getFullPathName(), "--bits", "32f", "--block", block }));
+        renderer.readAllProcessOutput();
+        ASSERT_TRUE (renderer.waitForProcessToFinish (60000) && renderer.getExitCode() == 0);
+
+        const auto lv2 = read (viaLv2);
+        const auto expected = read (viaRenderer);
+        ASSERT_EQ (lv2.getNumSamples(), expected.getNumSamples()) << "blocks of " << block;
+
+        auto largest = 0.0f;
+        auto peak = 0.0f;
+
+        for (auto channel = 0; channel < 2; ++channel)
+            for (auto i = 0; i < expected.getNumSamples(); ++i)
+            {
+                largest = juce::jmax (largest, std::abs (lv2.getSample (channel, i) - expected.getSample (channel, i)));
+                peak = juce::jmax (peak, std::abs (expected.getSample (channel, i)));
+            }
+
+        EXPECT_GT (peak, 0.05f) << "blocks of " << block;
+        EXPECT_LE (largest, 1.0e-6f * peak) << "blocks of " << block << ", peak " << peak;
+    }
+
+    folder.deleteRecursively();
 }

@@ -455,7 +455,9 @@ TEST_P (PluginBoundary, SoundsLikeTheRendererAtSeveralBlockSizes)
 {
     constexpr auto rate = 48000.0;
 
-    // Half a second of silence, then a second of picked chords.
+    // Half a second of silence, in which the plug-in moves to the settings
+    // automated after it was prepared (the renderer starts with them), then a
+    // second of picked chords.
     juce::AudioBuffer<float> input (2, 72000);
     input.clear();
 
@@ -500,21 +502,6 @@ TEST_P (PluginBoundary, SoundsLikeTheRendererAtSeveralBlockSizes)
         ASSERT_NE (instance, nullptr);
         prepare (*instance, rate, blockSize);
         automate (*instance, settings);
-
-        // The plug-in's convolutions load their new responses on their own
-        // threads, which can take a while on a busy machine, and switch to
-        // them at a later block. Silence is played meanwhile, as a host
-        // plays on in real time, until they have surely switched; silence in
-        // leaves every stage as it was, so only the output level's fade-in in
-        // the very first block distinguishes this from the renderer's start.
-        juce::AudioBuffer<float> silence (2, blockSize);
-
-        for (const auto end = juce::Time::getMillisecondCounter() + 2000; juce::Time::getMillisecondCounter() < end;)
-        {
-            silence.clear();
-            play (*instance, silence, blockSize);
-            juce::Thread::sleep (10);
-        }
 
         // The automation above already played the file's first two blocks.
         const auto played = play (*instance, input, blockSize, 2 * blockSize);
