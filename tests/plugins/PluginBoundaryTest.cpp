@@ -176,10 +176,9 @@ protected:
         return instance;
     }
 
-    // Prepares an instance and plays a few blocks, as a host's audio runs:
-    // JUCE's LV2 host creates the plug-in anew to prepare it and hands the
-    // new one the old one's state in the blocks that follow, over anything
-    // set in between.
+    // Prepares an instance and plays a few blocks, as a host's audio runs
+    // on: JUCE's LV2 host creates the plug-in anew to prepare it, with the
+    // old one's state.
     static void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
     {
         instance.prepareToPlay (sampleRate, blockSize);

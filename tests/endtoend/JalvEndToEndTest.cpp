@@ -12,7 +12,7 @@ namespace
 // plug-in's own editor on the display and its ports on the test's JACK
 // server, the tone fed in and the amp's sound listened to, the header's
 // buttons clicked.
-class Lv2Host : public MordyxSession
+class Jalv : public MordyxSession
 {
 protected:
     std::unique_ptr<ChildProcess> launchJalv()
@@ -40,7 +40,7 @@ protected:
 };
 } // namespace
 
-TEST_F (Lv2Host, JalvShowsTheEditorAndPlaysThroughThePlugIn)
+TEST_F (Jalv, ShowsTheEditorAndPlaysThroughThePlugIn)
 {
     log = home / "jalv.log";
     auto jalv = launchJalv();
