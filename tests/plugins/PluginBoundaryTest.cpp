@@ -1,4 +1,5 @@
 #include "plugins/HostedPlugin.h"
+#include "plugins/ScreenClicker.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -581,4 +583,64 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
     playing = false;
     audio.join();
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
+}
+
+TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
+{
+    // Each format's editor on the display, as the user sees it once the
+    // one-time overlay has faded: both panels look the same, header
+    // included, so neither has the application's "SETTINGS" (jalv's test
+    // clicks where it would be in the LV2 one), and in each "ABOUT" opens
+    // its box.
+    ScreenClicker screen;
+    ASSERT_TRUE (screen.isOpen());
+    std::map<Format, std::vector<std::uint32_t>> panels;
+
+    for (const auto format : { Format::vst3, Format::lv2 })
+    {
+        const auto name = HostedPlugin::nameOf (format);
+        HostedPlugin plugin (format);
+        ASSERT_TRUE (plugin.wasFound()) << plugin.getError();
+        auto instance = plugin.create (48000.0, 256);
+        ASSERT_NE (instance, nullptr) << name;
+        instance->prepareToPlay (48000.0, 256);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << name;
+
+        juce::Component window;
+        window.addAndMakeVisible (*editor);
+        window.setBounds (40, 40, editor->getWidth(), editor->getHeight());
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        // The pointer away from the panel, so that no button shows it hovering.
+        ASSERT_TRUE (screen.moveTo (1000, 1100));
+        runMessageLoopFor (4500);
+
+        const auto area = window.getScreenBounds();
+        panels[format] = screen.capture (area);
+
+        const auto row = 0.03f * (float) area.getHeight();
+        const auto button = 0.85f * row;
+        const auto margin = 0.5f * (row - button);
+
+        // Below the header, where the box and its veil show (the header
+        // changes anyway under the pointer).
+        const auto belowHeader = area.withTrimmedTop ((int) row + 1);
+        const auto panelBelowHeader = screen.capture (belowHeader);
+        ASSERT_TRUE (screen.click (area.getX() + (int) (margin + 1.25f * button), area.getY() + (int) (margin + 0.5f * button))) << name;
+        runMessageLoopFor (500);
+        EXPECT_FALSE (screen.capture (belowHeader) == panelBelowHeader) << name << ": \"ABOUT\" opened nothing";
+
+        window.removeChildComponent (editor.get());
+        editor = nullptr;
+        window.removeFromDesktop();
+
+        // As in the test above: the plug-in's image cache lets go first.
+        runMessageLoopFor (7500);
+    }
+
+    ASSERT_FALSE (panels[Format::vst3].empty());
+    EXPECT_TRUE (panels[Format::vst3] == panels[Format::lv2]);
 }
