@@ -161,6 +161,7 @@ TEST (Editor, HeaderButtonsAndTrademarkFollowTheWrapper)
 
     for (const auto& wrapperCase : { Case { juce::AudioProcessor::wrapperType_Standalone, true, false },
                                      Case { juce::AudioProcessor::wrapperType_VST3, false, true },
+                                     Case { juce::AudioProcessor::wrapperType_LV2, false, false },
                                      Case { juce::AudioProcessor::wrapperType_AudioUnit, false, false } })
     {
         SCOPED_TRACE (juce::AudioProcessor::getWrapperTypeDescription (wrapperCase.wrapper));

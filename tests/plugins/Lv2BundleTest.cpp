@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// The LV2 bundle as LV2's own tools read it: the plug-in under its URI, its
+// description valid against the LV2 vocabularies, its ports as lv2info lists
+// them, its sound through an offline LV2 host.
+namespace
+{
+const juce::File bundle (MORDYX_LV2_BUNDLE);
+
+struct ToolRun
+{
+    bool finished = false;
+    int exitCode = -1;
+    juce::String output;
+};
+
+// LV2's tools look for bundles in LV2_PATH; only the built bundle's folder is
+// searched, so nothing installed on the machine can stand in for it.
+ToolRun runLv2Tool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "env", "LV2_PATH=" + bundle.getParentDirectory().getFullPathName() };
+    command.addArray (arguments);
+
+    juce::ChildProcess tool;
+    ToolRun run;
+
+    if (tool.start (command))
+    {
+        run.output = tool.readAllProcessOutput();
+        run.finished = tool.waitForProcessToFinish (60000);
+        run.exitCode = (int) tool.getExitCode();
+    }
+
+    return run;
+}
+
+// Deviations from the LV2 vocabularies that JUCE's LV2 wrapper writes into
+// every bundle, whatever the plug-in: its maintainer and release given to the
+// plug-in without the plug-in being declared a project, two UI extensions
+// named in the wrong list, a switch's port properties put on a parameter, and
+// its program property, which it never describes. Told apart by the
+// predicate, or the object, sord_validate names.
+const juce::StringArray wrapperDeviations {
+    "http://usefulinc.com/ns/doap#maintainer",
+    "http://usefulinc.com/ns/doap#release",
+    "http://lv2plug.in/ns/extensions/ui#noUserResize",
+    "http://lv2plug.in/ns/ext/options#interface",
+    "http://lv2plug.in/ns/lv2core#enumeration",
+    "http://lv2plug.in/ns/lv2core#toggled",
+    juce::String (MORDYX_LV2_URI) + ":Program",
+};
+} // namespace
+
+TEST (Lv2Bundle, HoldsExactlyOnePlugInUnderItsUri)
+{
+    const auto listed = runLv2Tool ({ "lv2ls" });
+    ASSERT_TRUE (listed.finished);
+    EXPECT_EQ (listed.exitCode, 0);
+    EXPECT_EQ (juce::StringArray::fromLines (listed.output.trim()), juce::StringArray (MORDYX_LV2_URI));
+
+    // Hosts find a plug-in's saved sessions by the URI, so it is the one in
+    // the manifest and the one the plug-in's description is about.
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
+    const auto description = bundle.getChildFile ("dsp.ttl").loadFileAsString();
+    EXPECT_TRUE (manifest.contains ("<" MORDYX_LV2_URI ">\n\ta lv2:Plugin ;")) << manifest;
+    EXPECT_TRUE (description.contains ("<" MORDYX_LV2_URI ">\n")) << description;
+}
+
+TEST (Lv2Bundle, DescriptionIsValidLv2)
+{
+    // lv2_validate checks the given files against every LV2 vocabulary
+    // installed with LV2 itself.
+    juce::StringArray arguments { "lv2_validate" };
+
+    for (const auto* name : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
+    {
+        ASSERT_TRUE (bundle.getChildFile (name).existsAsFile()) << name;
+        arguments.add (bundle.getChildFile (name).getFullPathName());
+    }
+
+    const auto validation = runLv2Tool (arguments);
+    ASSERT_TRUE (validation.finished);
+
+    // Each finding is a line "error: ..." followed by the statement's parts,
+    // one to a line.
+    juce::StringArray findings;
+
+    for (const auto& line : juce::StringArray::fromLines (validation.output))
+    {
+        if (line.startsWith ("error:"))
+            findings.add (line);
+        else if (line.startsWith (" ") && ! findings.isEmpty())
+            findings.getReference (findings.size() - 1) << " " << line.trim();
+    }
+
+    EXPECT_GT (validation.output.indexOf ("restrictions"), 0) << validation.output;
+
+    for (const auto& finding : findings)
+        if (! finding.contains (MORDYX_LV2_URI) || std::none_of (wrapperDeviations.begin(), wrapperDeviations.end(), [&finding] (const auto& known)
+                                                                 { return finding.contains (" " + known); }))
+            ADD_FAILURE() << finding;
+}
+
+TEST (Lv2Bundle, Lv2infoListsThePlugInWithItsPorts)
+{
+    const auto info = runLv2Tool ({ "lv2info", MORDYX_LV2_URI });
+    ASSERT_TRUE (info.finished);
+    EXPECT_EQ (info.exitCode, 0) << info.output;
+
+    EXPECT_TRUE (info.output.contains ("Name:              Mordyx")) << info.output;
+    EXPECT_TRUE (info.output.contains ("Author:            Ondrix")) << info.output;
+    EXPECT_TRUE (info.output.contains ("Bundle:            " + juce::URL (bundle).toString (false))) << info.output;
+    EXPECT_TRUE (info.output.contains ("Has latency:       yes")) << info.output;
+
+    // Stereo in and out, the control ports that carry the parameters, and
+    // the ports every JUCE plug-in has for latency, freewheeling and bypass.
+    const juce::StringArray ports { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2", "in", "out", "latency", "freeWheeling", "enabled" };
+
+    for (auto index = 0; index < ports.size(); ++index)
+    {
+        const auto port = info.output.fromFirstOccurrenceOf ("Port " + juce::String (index) + ":", false, false);
+        EXPECT_TRUE (port.upToFirstOccurrenceOf ("Port ", false, false).contains ("Symbol:      " + ports[index] + "\n")) << ports[index];
+    }
+
+    EXPECT_FALSE (info.output.contains ("Port " + juce::String (ports.size()) + ":")) << info.output;
+}
+
+TEST (Lv2Bundle, OfflineLv2HostRendersLikeTheRenderer)
+{
+    // A recorded take through the plug-in in LV2's offline host, at several
+    // block sizes, sounds as mordyx-render makes it sound from the same file.
+    const auto folder = juce::File::createTempFile ("mordyx-lv2-render");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto take = folder.getChildFile ("take.wav");
+    constexpr auto rate = 48000.0;
+
+    juce::AudioBuffer<float> dry (2, 48000);
+
+    for (auto i = 0; i < dry.getNumSamples(); ++i)
+    {
+        const auto t = (double) i / rate;
+        const auto pluck = std::exp (-4.0 * std::fmod (t, 0.25)) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t);
+        dry.setSample (0, i, (float) (0.2 * pluck));
+        dry.setSample (1, i, (float) (0.15 * pluck));
+    }
+
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (take), rate, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (dry, 0, dry.getNumSamples()));
+    }
+
+    const auto read = [] (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+        juce::AudioBuffer<float> buffer (2, reader == nullptr ? 0 : (int) reader->lengthInSamples);
+
+        if (reader != nullptr)
+            reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+
+        return buffer;
+    };
+
+    for (const auto* block : { "64", "512", "1000" })
+    {
+        const auto viaLv2 = folder.getChildFile (juce::String ("lv2-") + block + ".wav");
+        const auto viaRenderer = folder.getChildFile (juce::String ("renderer-") + block + ".wav");
+
+        const auto hosted = runLv2Tool ({ MORDYX_LV2_RENDER_PATH, MORDYX_LV2_URI, take.getFullPathName(), viaLv2.getFullPathName(), "--block", block });
+        ASSERT_TRUE (hosted.finished && hosted.exitCode == 0) << hosted.output;
+
+        juce::ChildProcess renderer;
+        ASSERT_TRUE (renderer.start (juce::StringArray { MORDYX_RENDER_PATH, take.getFullPathName(), viaRenderer.getFullPathName(), "--bits", "32f", "--block", block }));
+        renderer.readAllProcessOutput();
+        ASSERT_TRUE (renderer.waitForProcessToFinish (60000) && renderer.getExitCode() == 0);
+
+        const auto lv2 = read (viaLv2);
+        const auto expected = read (viaRenderer);
+        ASSERT_EQ (lv2.getNumSamples(), expected.getNumSamples()) << "blocks of " << block;
+
+        auto largest = 0.0f;
+        auto peak = 0.0f;
+
+        for (auto channel = 0; channel < 2; ++channel)
+            for (auto i = 0; i < expected.getNumSamples(); ++i)
+            {
+                largest = juce::jmax (largest, std::abs (lv2.getSample (channel, i) - expected.getSample (channel, i)));
+                peak = juce::jmax (peak, std::abs (expected.getSample (channel, i)));
+            }
+
+        EXPECT_GT (peak, 0.05f) << "blocks of " << block;
+        EXPECT_LE (largest, 1.0e-6f * peak) << "blocks of " << block << ", peak " << peak;
+    }
+
+    folder.deleteRecursively();
+}
