@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -19,11 +20,24 @@ void pause (int milliseconds)
 {
     std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
 }
+
+// Windows come and go while the desktop is searched (JUCE drops a stand-in
+// window while the application starts): a request about one that has just
+// vanished fails, and Xlib's default handler would end the test process for
+// it. Such a request simply finds nothing; any other error is reported.
+int ignoreVanishedWindows (Display*, XErrorEvent* error)
+{
+    if (error->error_code != BadWindow && error->error_code != BadDrawable)
+        std::fprintf (stderr, "X error %d (request %d)\n", (int) error->error_code, (int) error->request_code);
+
+    return 0;
+}
 } // namespace
 
 X11Desktop::X11Desktop()
     : display (XOpenDisplay (nullptr))
 {
+    XSetErrorHandler (ignoreVanishedWindows);
 }
 
 X11Desktop::~X11Desktop()
