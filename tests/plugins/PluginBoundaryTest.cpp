@@ -1,3 +1,5 @@
+#include "endtoend/ChildProcess.h"
+#include "endtoend/X11Desktop.h"
 #include "plugins/HostedPlugin.h"
 #include "plugins/ScreenClicker.h"
 #include "support/MessageLoop.h"
@@ -8,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -219,6 +223,37 @@ protected:
         juce::AudioBuffer<float> silence (2, 2 * instance.getBlockSize());
         silence.clear();
         play (instance, silence, instance.getBlockSize());
+    }
+
+    // The application itself opens a settings file holding blob as its
+    // stored state, and stores its state back when told to quit; returns
+    // what it stored.
+    juce::MemoryBlock applicationStoresBack (const juce::MemoryBlock& blob) const
+    {
+        const auto home = folder.getChildFile ("home");
+        const auto settings = home.getChildFile (".Mordyx").getChildFile ("Mordyx.settings");
+        EXPECT_TRUE (settings.getParentDirectory().createDirectory());
+        writeApplicationSettings (settings, blob);
+
+        const auto log = folder.getChildFile ("application.log");
+        ChildProcess application ({ MORDYX_STANDALONE_PATH }, { { "HOME", home.getFullPathName().toStdString() } }, log.getFullPathName().toStdString());
+
+        // Quit once its window is up, as a desktop logout would.
+        const X11Desktop desktop;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+        while (! desktop.windowExists ("Mordyx") && application.isRunning() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+        EXPECT_TRUE (application.sendSignal (SIGTERM));
+        EXPECT_EQ (application.waitForExit (20000), 0) << log.loadFileAsString();
+
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        const juce::PropertiesFile stored (settings, options);
+        EXPECT_TRUE (stored.containsKey ("windowX")) << "the application did not store its settings";
+        juce::MemoryBlock storedBlob;
+        EXPECT_TRUE (storedBlob.fromBase64Encoding (stored.getValue ("filterState")));
+        return storedBlob;
     }
 
     // The state the application saves with the given settings.
@@ -450,6 +485,17 @@ TEST_P (PluginBoundary, StoredStatesMoveBetweenPlugInAndApplication)
 
     expectSettings (*instance, applicationSettings, "application's state");
     EXPECT_EQ (plugin->processorStateIn (hostStateOf (*instance)), applicationBlob);
+
+    // Both ways again through the application itself: it opens each state
+    // and stores it back (with its own window's height), and the plug-in
+    // takes up what it stored.
+    for (const auto& [blob, values] : { std::pair { pluginBlob, dialledIn }, std::pair { applicationBlob, applicationSettings } })
+    {
+        const auto storedByApplication = applicationStoresBack (blob);
+        ASSERT_FALSE (storedByApplication.isEmpty());
+        restore (*instance, plugin->withProcessorState (hostStateOf (*instance), storedByApplication));
+        expectSettings (*instance, values, "state the application stored");
+    }
 }
 
 TEST_P (PluginBoundary, SoundsLikeTheRendererAtSeveralBlockSizes)
