@@ -87,7 +87,6 @@ void ZeroLatencyConvolver::prepare (double newSampleRate, int maximumBlockSize)
 
     forward = std::make_unique<AlignedFftwPlan> (AlignedFftwPlan::Kind::realForward, fftSize);
     inverse = std::make_unique<AlignedFftwPlan> (AlignedFftwPlan::Kind::realInverse, fftSize);
-    std::fill (inverse->input(), inverse->input() + 2 * numBins, 0.0f);
 
     windows.assign ((size_t) (maxChannels * fftSize), 0.0f);
     previousOutput.assign ((size_t) (maxChannels * hop), 0.0f);
@@ -95,7 +94,6 @@ void ZeroLatencyConvolver::prepare (double newSampleRate, int maximumBlockSize)
     fadeGains.assign ((size_t) hop, 0.0f);
 
     fade.reset (sampleRate, 0.05);
-    fade.setCurrentAndTargetValue (0.0f);
 
     numSources = 0;
     numPartitions = 0;
@@ -105,7 +103,6 @@ void ZeroLatencyConvolver::prepare (double newSampleRate, int maximumBlockSize)
     history.clear();
     installed = false;
     hasPending = false;
-    previousSlot = -1;
     reset();
 }
 
@@ -152,7 +149,6 @@ void ZeroLatencyConvolver::setSources (const std::array<const float*, maxSources
 
     installed = false;
     hasPending = false;
-    previousSlot = -1;
     reset();
 }
 
