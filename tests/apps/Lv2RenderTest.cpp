@@ -1,8 +1,6 @@
-#include "dsp/TestWav.h"
+#include "apps/ScratchTake.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +16,7 @@ namespace
 {
 constexpr auto stereoAmp = "http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST";
 
-struct Result
-{
-    int exitCode;
-    juce::String output;
-};
-
-Result runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
+ProgramResult runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
 {
     // The plug-ins are not ours: in a sanitized build, guitarix's own memory
     // faults (memory kept past unloading, new[] freed by delete) must not
@@ -35,66 +27,15 @@ Result runHost (const juce::StringArray& arguments, int streams = juce::ChildPro
 
     command.add (MORDYX_LV2_RENDER_PATH);
     command.addArray (arguments);
-
-    juce::ChildProcess process;
-    if (! process.start (command, streams))
-        return { -1, "could not start" };
-
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
+    return runProgram (command, streams);
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
-class Lv2Host : public testing::Test
+// Both channels of the take alike, so a stereo amp's two sides can be
+// compared.
+class Lv2Host : public ScratchTake
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("mordyx-lv2-render-test");
-        ASSERT_TRUE (folder.createDirectory());
-        input = writeInput ("dry.wav", 2, 44100.0, 22050);
-        output = folder.getChildFile ("wet.wav");
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    // A decaying low string; a silent channel shows whether the channels
-    // keep their order.
-    juce::File writeInput (const char* name, int numChannels, double sampleRate, int numSamples, int silentChannel = -1)
-    {
-        std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
-
-        for (size_t channel = 0; channel < channels.size(); ++channel)
-            for (size_t i = 0; i < channels[channel].size(); ++i)
-                channels[channel][i] = (int) channel == silentChannel ? 0.0f : 0.3f * std::exp (-3.0f * (float) i / (float) sampleRate) * std::sin (2.0f * juce::MathConstants<float>::pi * 82.4f * (float) i / (float) sampleRate);
-
-        const auto file = folder.getChildFile (name);
-        const auto bytes = makeWav (channels, sampleRate, 16);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
-        return file;
-    }
-
-    static std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
-    }
-
-    static juce::AudioBuffer<float> read (const juce::File& file)
-    {
-        const auto reader = open (file);
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        return buffer;
-    }
+    Lv2Host() : ScratchTake ("mordyx-lv2-render-test", 0.0f) { }
 
     static bool allFinite (const juce::AudioBuffer<float>& buffer)
     {
@@ -115,17 +56,6 @@ protected:
 
         return largest;
     }
-
-    std::vector<std::string> filesInFolder() const
-    {
-        std::vector<std::string> names;
-        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
-            names.push_back (file.getRelativePathFrom (folder).toStdString());
-        std::sort (names.begin(), names.end());
-        return names;
-    }
-
-    juce::File folder, input, output;
 };
 } // namespace
 
@@ -263,7 +193,7 @@ TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
     {
         output.replaceWithText (previous);
         const auto inputBefore = bytesOf (input);
-        const auto filesBefore = filesInFolder();
+        const auto filesBefore = filesIn (folder);
 
         const auto result = runHost (c.arguments, juce::ChildProcess::wantStdErr);
 
@@ -273,7 +203,7 @@ TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
         EXPECT_FALSE (result.output.trim().containsChar ('\n')) << c.name << ": " << result.output;
         EXPECT_EQ (output.loadFileAsString(), previous) << c.name;
         EXPECT_TRUE (bytesOf (input) == inputBefore) << c.name;
-        EXPECT_EQ (filesInFolder(), filesBefore) << c.name << ": a file was left behind";
+        EXPECT_EQ (filesIn (folder), filesBefore) << c.name << ": a file was left behind";
     }
 
     const auto help = runHost ({ "--help" });

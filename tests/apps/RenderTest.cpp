@@ -1,4 +1,4 @@
-#include "dsp/TestWav.h"
+#include "apps/ScratchTake.h"
 #include "engine/MordaxAudioProcessor.h"
 #include "standalone/OndrixStandaloneFilterApp.h"
 #include "standalone/OndrixStandalonePluginHolder.h"
@@ -14,19 +14,6 @@
 
 namespace
 {
-struct Result
-{
-    int exitCode;
-    juce::String output;
-};
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 // What a FLAC file's STREAMINFO block says; JUCE here cannot decode FLAC.
 struct FlacInfo
 {
@@ -56,76 +43,19 @@ FlacInfo flacInfoOf (const juce::File& file)
     return result;
 }
 
-Result runRenderer (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
+ProgramResult runRenderer (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
 {
     juce::StringArray command { MORDYX_RENDER_PATH };
     command.addArray (arguments);
-
-    juce::ChildProcess process;
-    if (! process.start (command, streams))
-        return { -1, "could not start" };
-
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return { (int) process.getExitCode(), output };
+    return runProgram (command, streams);
 }
 
-// A short dry guitar-like take, written to a scratch folder with its output
-// path beside it.
-class Renderer : public testing::Test
+// A short dry guitar-like take, its channels apart in pitch, written to a
+// scratch folder with its output path beside it.
+class Renderer : public ScratchTake
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("mordyx-render-test");
-        ASSERT_TRUE (folder.createDirectory());
-        input = writeInput ("dry.wav", 2, 44100.0, 22050);
-        output = folder.getChildFile ("wet.wav");
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    // A silent channel shows whether the channels keep their order.
-    juce::File writeInput (const char* name, int numChannels, double sampleRate, int numSamples, int silentChannel = -1)
-    {
-        std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
-
-        for (size_t channel = 0; channel < channels.size(); ++channel)
-            for (size_t i = 0; i < channels[channel].size(); ++i)
-                channels[channel][i] = (int) channel == silentChannel ? 0.0f : 0.3f * std::exp (-3.0f * (float) i / (float) sampleRate) * std::sin (2.0f * juce::MathConstants<float>::pi * (82.4f + 30.0f * (float) channel) * (float) i / (float) sampleRate);
-
-        const auto file = folder.getChildFile (name);
-        const auto bytes = makeWav (channels, sampleRate, 16);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
-        return file;
-    }
-
-    // WAV and AIFF.
-    static std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
-    }
-
-    static juce::AudioBuffer<float> read (const juce::File& file)
-    {
-        const auto reader = open (file);
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        return buffer;
-    }
-
-    // Every file and folder below, hidden ones included (JUCE's temporary
-    // files start with a dot).
-    static std::vector<std::string> filesIn (const juce::File& root)
-    {
-        std::vector<std::string> names;
-        for (const auto& file : root.findChildFiles (juce::File::findFilesAndDirectories, true))
-            names.push_back (file.getRelativePathFrom (root).toStdString());
-        std::sort (names.begin(), names.end());
-        return names;
-    }
+    Renderer() : ScratchTake ("mordyx-render-test", 30.0f) { }
 
     // The renderer's line for a file: its peak in dBFS and its count of
     // samples beyond full scale.
@@ -140,8 +70,6 @@ protected:
 
         return { std::stod (match[1]), std::stol (match[2]) };
     }
-
-    juce::File folder, input, output;
 };
 } // namespace
 

@@ -1,0 +1,80 @@
+#include "apps/ScratchTake.h"
+
+#include "dsp/TestWav.h"
+
+#include <algorithm>
+#include <cmath>
+
+ProgramResult runProgram (const juce::StringArray& command, int streams)
+{
+    juce::ChildProcess process;
+    if (! process.start (command, streams))
+        return { -1, "could not start" };
+
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    return { (int) process.getExitCode(), output };
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+ScratchTake::ScratchTake (const char* folderPrefix, float hertzBetweenChannels)
+    : prefix (folderPrefix), channelSpread (hertzBetweenChannels)
+{
+}
+
+void ScratchTake::SetUp()
+{
+    folder = juce::File::createTempFile (prefix);
+    ASSERT_TRUE (folder.createDirectory());
+    input = writeInput ("dry.wav", 2, 44100.0, 22050);
+    output = folder.getChildFile ("wet.wav");
+}
+
+void ScratchTake::TearDown()
+{
+    folder.deleteRecursively();
+}
+
+juce::File ScratchTake::writeInput (const char* name, int numChannels, double sampleRate, int numSamples, int silentChannel) const
+{
+    std::vector<std::vector<float>> channels ((size_t) numChannels, std::vector<float> ((size_t) numSamples));
+
+    for (size_t channel = 0; channel < channels.size(); ++channel)
+        for (size_t i = 0; i < channels[channel].size(); ++i)
+            channels[channel][i] = (int) channel == silentChannel ? 0.0f : 0.3f * std::exp (-3.0f * (float) i / (float) sampleRate) * std::sin (2.0f * juce::MathConstants<float>::pi * (82.4f + channelSpread * (float) channel) * (float) i / (float) sampleRate);
+
+    const auto file = folder.getChildFile (name);
+    const auto bytes = makeWav (channels, sampleRate, 16);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+std::unique_ptr<juce::AudioFormatReader> ScratchTake::open (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+}
+
+juce::AudioBuffer<float> ScratchTake::read (const juce::File& file)
+{
+    const auto reader = open (file);
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer;
+}
+
+std::vector<std::string> ScratchTake::filesIn (const juce::File& root)
+{
+    std::vector<std::string> names;
+    for (const auto& file : root.findChildFiles (juce::File::findFilesAndDirectories, true))
+        names.push_back (file.getRelativePathFrom (root).toStdString());
+    std::sort (names.begin(), names.end());
+    return names;
+}

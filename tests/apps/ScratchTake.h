@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a command-line program printed and how it ended.
+struct ProgramResult
+{
+    int exitCode;
+    juce::String output;
+};
+
+ProgramResult runProgram (const juce::StringArray& command, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+
+juce::MemoryBlock bytesOf (const juce::File& file);
+
+// A short dry take in a scratch folder of its own, with an output path beside
+// it, for the offline renderers' tests: a decaying low string per channel,
+// each channel a given number of hertz above the one before (0 makes them
+// alike). A silent channel shows whether the channels keep their order.
+class ScratchTake : public testing::Test
+{
+protected:
+    ScratchTake (const char* folderPrefix, float hertzBetweenChannels);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    juce::File writeInput (const char* name, int numChannels, double sampleRate, int numSamples, int silentChannel = -1) const;
+
+    // WAV and AIFF.
+    static std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file);
+    static juce::AudioBuffer<float> read (const juce::File& file);
+
+    // Every file and folder below root, hidden ones included (JUCE's
+    // temporary files start with a dot).
+    static std::vector<std::string> filesIn (const juce::File& root);
+
+    const char* const prefix;
+    const float channelSpread;
+    juce::File folder, input, output;
+};
