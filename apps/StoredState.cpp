@@ -1,5 +1,7 @@
 #include "apps/StoredState.h"
 
+#include "engine/GuardedXml.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -14,9 +16,10 @@ bool startsWithBlobMagic (const juce::MemoryBlock& bytes)
 juce::MemoryBlock blobFromSettings (const juce::File& file)
 {
     juce::MemoryBlock blob;
-    const auto xml = juce::parseXMLIfTagMatches (file, "PROPERTIES");
+    juce::String unreadable;
+    const auto xml = GuardedXml::parseFile (file, unreadable);
 
-    if (xml == nullptr)
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return blob;
 
     for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
@@ -51,7 +54,7 @@ bool StoredState::load (const juce::File& file, juce::MemoryBlock& blob, juce::S
 
 bool StoredState::isUsable (const juce::MemoryBlock& blob)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    const auto xml = GuardedXml::fromBinary (blob.getData(), (int) blob.getSize());
     return xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
 }
 

@@ -1,60 +1,17 @@
 #include "engine/MordaxAudioProcessor.h"
 
 #include "editor/MordaxAudioProcessorEditor.h"
+#include "engine/GuardedXml.h"
 
 #include <MordyxImpulses.h>
 
 #include <cmath>
-#include <string_view>
-#include <utility>
 
 namespace
 {
 const auto inputGain = juce::Decibels::decibelsToGain (12.0f);
 const auto cabinetMakeUp = juce::Decibels::decibelsToGain (15.0f);
 const auto outputTrim = juce::Decibels::decibelsToGain (-3.0f);
-
-// JUCE's XML reader walks past the end of text that is not valid UTF-8 (a
-// lead byte that promises more bytes than follow). The text of a wrapped
-// blob, taken as getXmlFromBinary takes it, must therefore be checked first.
-bool wrappedTextIsValid (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 8)
-        return true;
-
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-    return length <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
-}
-
-// JUCE's XML reader can take minutes over a few hundred odd bytes: elements
-// left open many levels deep, or processing instructions among the elements.
-// A state is two levels deep with one header, so text that opens more than a
-// few levels, or holds a processing instruction past the header, is refused
-// before it is read. The scan is linear and only looks at tags; the reader
-// still judges the rest.
-bool isPlainShallowXml (const char* text, int length)
-{
-    constexpr auto deepestAccepted = 8;
-    auto depth = 0;
-
-    for (auto i = 0; i + 1 < length && text[i] != 0; ++i)
-    {
-        const auto pair = std::pair { text[i], text[i + 1] };
-
-        // Past the header, a processing instruction is another thing JUCE's
-        // reader can spend minutes on; a state never holds one.
-        if (pair == std::pair { '<', '?' } && i > 0 && std::string_view (text, (size_t) i).find_first_not_of (" \t\r\n") != std::string_view::npos)
-            return false;
-
-        if (pair == std::pair { '<', '/' } || pair == std::pair { '/', '>' })
-            depth = juce::jmax (0, depth - 1);
-        else if (text[i] == '<' && text[i + 1] != '?' && text[i + 1] != '!' && ++depth > deepestAccepted)
-            return false;
-    }
-
-    return true;
-}
 } // namespace
 
 MordaxAudioProcessor::MordaxAudioProcessor()
@@ -262,13 +219,7 @@ void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! wrappedTextIsValid (data, sizeInBytes))
-        return;
-
-    if (data != nullptr && sizeInBytes > 8 && ! isPlainShallowXml (static_cast<const char*> (data) + 8, sizeInBytes - 8))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = GuardedXml::fromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;

@@ -1,5 +1,6 @@
 #include "standalone/OndrixStandalonePluginHolder.h"
 
+#include "engine/GuardedXml.h"
 #include "engine/PluginFactory.h"
 
 namespace juce
@@ -113,7 +114,7 @@ void OndrixStandalonePluginHolder::init (bool enableAudioInput, const String& pr
 
     if (settings != nullptr)
     {
-        savedState = parseXML (settings->getValue ("audioSetup"));
+        savedState = GuardedXml::parse (settings->getValue ("audioSetup"));
         shouldMuteInput = settings->getBoolValue ("shouldMuteInput", true);
     }
 

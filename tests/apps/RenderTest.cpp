@@ -43,11 +43,13 @@ FlacInfo flacInfoOf (const juce::File& file)
     return result;
 }
 
-ProgramResult runRenderer (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
+ProgramResult runRenderer (const juce::StringArray& arguments,
+                           int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr,
+                           int timeoutMilliseconds = 60000)
 {
     juce::StringArray command { MORDYX_RENDER_PATH };
     command.addArray (arguments);
-    return runProgram (command, streams);
+    return runProgram (command, streams, timeoutMilliseconds);
 }
 
 // A short dry guitar-like take, its channels apart in pitch, written to a
@@ -216,6 +218,19 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
     truncatedFile.replaceWithData ("VC2!", 4);
     const auto saveTo = folder.getChildFile ("saved.state").getFullPathName();
 
+    // Blobs the state fuzzer found: some keep an XML reader busy for
+    // minutes, one is not UTF-8. Their text also makes a settings file.
+    const juce::File corpus (MORDYX_STATE_CORPUS);
+    const auto nestedBlob = corpus.getChildFile ("timeout-deeply-nested-unclosed-tags");
+    const auto instructionBlob = corpus.getChildFile ("timeout-instruction-inside-a-tag");
+    const auto notUtf8Blob = corpus.getChildFile ("crash-invalid-utf8-in-the-header");
+    const auto nestedSettings = folder.getChildFile ("nested.settings");
+    juce::MemoryBlock nestedText;
+    nestedBlob.loadFileAsData (nestedText);
+    nestedText.removeSection (0, 8);
+    nestedSettings.replaceWithText ("<PROPERTIES>");
+    nestedSettings.appendData (nestedText.getData(), nestedText.getSize());
+
     // A FLAC file that ends in the middle of its frames fails only once
     // rendering has begun.
     const auto cutFlac = folder.getChildFile ("cut.flac");
@@ -256,6 +271,10 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         { "settings with an undecodable state", { in, out, "--state", broken }, "holds no usable Mordyx state" },
         { "blob with a foreign root", { in, out, "--state", foreignFile.getFullPathName() }, "holds no usable Mordyx state" },
         { "blob cut short", { in, out, "--state", truncatedFile.getFullPathName() }, "holds no usable Mordyx state" },
+        { "blob nesting tags without end", { in, out, "--state", nestedBlob.getFullPathName() }, "holds no usable Mordyx state" },
+        { "blob with an instruction inside a tag", { in, out, "--state", instructionBlob.getFullPathName() }, "holds no usable Mordyx state" },
+        { "blob that is not UTF-8", { in, out, "--state", notUtf8Blob.getFullPathName() }, "holds no usable Mordyx state" },
+        { "settings nesting tags without end", { in, out, "--state", nestedSettings.getFullPathName() }, "holds no usable Mordyx state" },
         { "unknown depth", { in, out, "--bits", "20" }, "--bits must be 16, 24 or 32f" },
         { "float FLAC", { in, folder.getChildFile ("wet.flac").getFullPathName(), "--bits", "32f" }, "FLAC cannot hold 32-bit float" },
         { "unknown output format", { in, folder.getChildFile ("wet.mp3").getFullPathName() }, "cannot tell the output format of wet.mp3" },
@@ -274,7 +293,7 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         const auto inputBefore = input.loadFileAsString();
         const auto filesBefore = filesIn (folder);
 
-        const auto result = runRenderer (c.arguments, juce::ChildProcess::wantStdErr);
+        const auto result = runRenderer (c.arguments, juce::ChildProcess::wantStdErr, 10000);
 
         EXPECT_NE (result.exitCode, 0) << c.name;
         EXPECT_TRUE (result.output.contains (c.message)) << c.name << ": " << result.output;

@@ -14,7 +14,11 @@ struct ProgramResult
     juce::String output;
 };
 
-ProgramResult runProgram (const juce::StringArray& command, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+// A program still running after the time limit is killed and reported with
+// exit code -1.
+ProgramResult runProgram (const juce::StringArray& command,
+                          int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr,
+                          int timeoutMilliseconds = 60000);
 
 juce::MemoryBlock bytesOf (const juce::File& file);
 
