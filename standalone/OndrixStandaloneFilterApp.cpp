@@ -1,5 +1,9 @@
 #include "standalone/OndrixStandaloneFilterApp.h"
 
+#include "engine/GuardedXml.h"
+
+#include <iostream>
+
 namespace juce
 {
 
@@ -36,9 +40,36 @@ void OndrixStandaloneFilterApp::initialise (const String&)
     quitSignals = std::make_unique<QuitSignalWatcher> ([this]
                                                        { systemRequestedQuit(); });
 
+    setAsideUnreadableSettings (propertiesOptions().getDefaultFile());
+
     mainWindow.reset (createWindow());
     mainWindow->setUsingNativeTitleBar (true);
     mainWindow->setVisible (true);
+}
+
+void OndrixStandaloneFilterApp::setAsideUnreadableSettings (const File& file)
+{
+    if (! file.existsAsFile())
+        return;
+
+    String error;
+    const auto xml = GuardedXml::parseFile (file, error);
+
+    if (xml != nullptr && xml->hasTagName ("PROPERTIES"))
+        return;
+
+    if (xml != nullptr)
+        error = file.getFullPathName() + " holds no Mordyx settings";
+
+    // Moved before anything reads it, so the start goes on with defaults and
+    // the next orderly quit writes a fresh file; the old one stays for the
+    // user to look into.
+    const auto kept = file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling();
+
+    if (file.moveFileTo (kept))
+        std::cerr << "Mordyx: " << error << "; starting with default settings, the file is kept as " << kept.getFullPathName() << std::endl;
+    else
+        std::cerr << "Mordyx: " << error << " and cannot be moved aside; starting with default settings" << std::endl;
 }
 
 void OndrixStandaloneFilterApp::shutdown()

@@ -31,6 +31,10 @@ protected:
     std::unique_ptr<OndrixStandaloneFilterWindow> mainWindow;
 
 private:
+    // A settings file that cannot be read is moved aside, so that it is
+    // neither fed to the properties reader nor lost at the next save.
+    static void setAsideUnreadableSettings (const File& file);
+
     std::unique_ptr<QuitSignalWatcher> quitSignals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrixStandaloneFilterApp)

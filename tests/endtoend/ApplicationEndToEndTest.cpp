@@ -127,43 +127,75 @@ TEST_F (Application, KeepsRunningWhenTheJackServerDies)
 
 TEST_F (Application, StartsWithoutADeviceOrWithABrokenSettingsFile)
 {
+    // The text of a state blob the fuzzer found, without its binary header:
+    // some keep an XML reader busy for minutes, one is not UTF-8.
+    const auto corpusText = [] (const char* name)
+    {
+        return readFile (fs::path (MORDYX_STATE_CORPUS) / name).substr (8);
+    };
+
     struct Case
     {
         const char* name;
         std::function<void()> prepare;
         std::map<std::string, std::string> environmentChanges;
         bool canStore;
+        bool keptAside;
     };
 
     const Case cases[] {
         { "no audio device", [this]
           { writeSettings (true); },
           { { "JACK_DEFAULT_SERVER", "mordyx-no-such-server" } },
-          true },
+          true,
+          false },
         { "random bytes", [this]
           { std::ofstream (settingsFile, std::ios::binary) << std::string ("\x89\x00\xff<PROPERTIES\x01\x02", 14); },
           {},
+          true,
           true },
         { "XML cut short", [this]
           { std::ofstream (settingsFile) << "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"windowX\" val=\"1"; },
           {},
+          true,
           true },
         { "values of the wrong kind", [this]
           { writeSettings (true, "<VALUE name=\"filterState\" val=\"%%%\"/><VALUE name=\"windowX\" val=\"left\"/>"
                                  "<VALUE name=\"windowY\" val=\"-99999999999\"/><VALUE name=\"shouldMuteInput\" val=\"maybe\"/>"); },
           {},
+          true,
+          false },
+        { "deeply nested unclosed tags", [&]
+          { std::ofstream (settingsFile, std::ios::binary) << "<PROPERTIES>" << corpusText ("timeout-deeply-nested-unclosed-tags"); },
+          {},
+          true,
+          true },
+        { "instruction inside a tag", [&]
+          { std::ofstream (settingsFile, std::ios::binary) << corpusText ("timeout-instruction-inside-a-tag"); },
+          {},
+          true,
+          true },
+        { "not UTF-8", [&]
+          { std::ofstream (settingsFile, std::ios::binary) << corpusText ("crash-invalid-utf8-in-the-header"); },
+          {},
+          true,
           true },
         { "a folder where the file belongs", [this]
           { fs::remove (settingsFile);
             fs::create_directories (settingsFile / "inside"); },
           {},
+          false,
           false },
     };
+
+    const auto keptFile = fs::path (settingsFile).concat (".unreadable");
 
     for (const auto& c : cases)
     {
         fs::remove_all (settingsFile);
+        fs::remove_all (keptFile);
         c.prepare();
+        const auto broken = fs::is_regular_file (settingsFile) ? readFile (settingsFile) : std::string();
 
         launchAndWait (false, c.environmentChanges);
         std::this_thread::sleep_for (std::chrono::milliseconds (500));
@@ -174,10 +206,20 @@ TEST_F (Application, StartsWithoutADeviceOrWithABrokenSettingsFile)
         if (c.canStore)
             expectEverythingStored (c.name);
 
+        // The file that could not be read is still there for the user, as
+        // it was.
+        EXPECT_EQ (fs::exists (keptFile), c.keptAside) << c.name;
+
+        if (c.keptAside)
+        {
+            EXPECT_EQ (readFile (keptFile), broken) << c.name;
+        }
+
         app = nullptr;
     }
 
     fs::remove_all (settingsFile);
+    fs::remove_all (keptFile);
 }
 
 TEST_F (Application, WindowOpensWhereTheUserLeftIt)
