@@ -43,7 +43,14 @@ void OndrixStandaloneFilterApp::initialise (const String&)
     setAsideUnreadableSettings (propertiesOptions().getDefaultFile());
 
     mainWindow.reset (createWindow());
+
+    // The window was fitted around its content inside JUCE's own frame. The
+    // native frame lies outside the window, so without a new fit the content
+    // would take over the old frame's room and the editor would grow at
+    // every launch.
+    const auto contentSize = mainWindow->getContentComponent()->getBounds();
     mainWindow->setUsingNativeTitleBar (true);
+    mainWindow->setContentComponentSize (contentSize.getWidth(), contentSize.getHeight());
     mainWindow->setVisible (true);
 }
 

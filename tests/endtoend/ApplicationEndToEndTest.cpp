@@ -245,6 +245,11 @@ TEST_F (Application, WindowOpensWhereTheUserLeftIt)
 
         EXPECT_EQ (position, *firstPosition) << "launch " << launchCount;
 
+        // The window's inside is the editor alone, at its first size on a
+        // display this tall: 540 by 999.
+        EXPECT_EQ (area.width, 540) << "launch " << launchCount;
+        EXPECT_EQ (area.height, 999) << "launch " << launchCount;
+
         EXPECT_EQ (closeAndWaitForExit(), 0);
         EXPECT_EQ (storedValue ("windowX"), "300") << "launch " << launchCount;
         EXPECT_EQ (storedValue ("windowY"), "200") << "launch " << launchCount;
