@@ -1,7 +1,5 @@
 #include "dsp/MordaxToneStack.h"
 
-#include <iostream>
-
 MordaxToneStack::MordaxToneStack (juce::AudioProcessorValueTreeState& state)
     : valueTreeState (state)
 {
@@ -38,7 +36,7 @@ void MordaxToneStack::initialise (const juce::dsp::ProcessSpec& spec)
 void MordaxToneStack::resetBass()
 {
     const auto frequency = (lastLow / -12.0f) * 100.0f + 300.0f;
-    std::cout << "new bass freq: " << juce::String (frequency) << "\n";
+    bassLines->post (frequency);
     makeFilter (bassFilter, lowShelf, sampleRate, frequency, lastLow, 0.7f);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/BassLinePrinter.h"
 #include "dsp/BiquadCascade.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,6 +45,7 @@ private:
     void rebuildAir();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::SharedResourcePointer<BassLinePrinter> bassLines;
     std::atomic<float>* lowParam = nullptr;
     std::atomic<float>* midParam = nullptr;
     std::atomic<float>* highParam = nullptr;

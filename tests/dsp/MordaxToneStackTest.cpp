@@ -16,6 +16,15 @@ std::vector<float> coefficientsOf (const FilterBank& bank)
     return { raw, raw + bank.state->coefficients.size() };
 }
 
+// What reached standard output since CaptureStdout, once the printer has
+// written every line posted so far.
+std::string capturedLines()
+{
+    juce::SharedResourcePointer<BassLinePrinter> printer;
+    EXPECT_TRUE (printer->waitUntilWritten (5000));
+    return testing::internal::GetCapturedStdout();
+}
+
 void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
@@ -30,7 +39,7 @@ protected:
     {
         testing::internal::CaptureStdout();
         toneStack.initialise ({ rate, 64, 2 });
-        EXPECT_EQ (testing::internal::GetCapturedStdout(), "new bass freq: 300\n");
+        EXPECT_EQ (capturedLines(), "new bass freq: 300\n");
     }
 
     // Processes one block and returns what it printed.
@@ -42,7 +51,7 @@ protected:
 
         testing::internal::CaptureStdout();
         toneStack.process (juce::dsp::ProcessContextReplacing<float> (block));
-        return testing::internal::GetCapturedStdout();
+        return capturedLines();
     }
 
     static constexpr double rate = 44100.0;
@@ -217,7 +226,7 @@ TEST (MordaxToneStack, BelowAThousandHertzNothingIsBuiltButTheLineIsPrinted)
 
     testing::internal::CaptureStdout();
     toneStack.initialise ({ 800.0, 64, 2 });
-    EXPECT_EQ (testing::internal::GetCapturedStdout(), "new bass freq: 300\n");
+    EXPECT_EQ (capturedLines(), "new bass freq: 300\n");
 
     for (const auto* bank : { &toneStack.bassFilter, &toneStack.midFilter, &toneStack.airBoostFilter })
         EXPECT_EQ (coefficientsOf (*bank), untouched);
@@ -235,7 +244,7 @@ TEST (MordaxToneStack, EightKilohertzBuildsTheAirBoostAtHalfTheRate)
     buffer.clear();
     juce::dsp::AudioBlock<float> block (buffer);
     toneStack.process (juce::dsp::ProcessContextReplacing<float> (block));
-    testing::internal::GetCapturedStdout();
+    capturedLines();
 
     FilterBank expected;
     makeFilter (expected, peak, 8000.0, 4000.0f, 6.0f, 0.5f);

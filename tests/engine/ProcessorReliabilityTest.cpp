@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // What audio hosts and plug-in validators throw at a processor: every common
 // rate, tiny and huge blocks, blocks longer than announced, repeated
@@ -386,4 +391,78 @@ TEST (ProcessorReliability, DriveMovedWhileAudioRunsReachesTheNewSoundCleanly)
     }
 
     EXPECT_LT (rmsDecibels (difference, 0, lastHalf), rmsDecibels (targetPlayer.output, lastHalf, lastHalf) - 60.0);
+}
+
+TEST (ProcessorReliability, StalledStandardOutputNeverHoldsUpTheAudio)
+{
+    Chain chain (128, 48000.0);
+    const auto input = guitar (2, 128);
+
+    // Standard output becomes a pipe that nobody reads, filled to the brim,
+    // so any write to it waits. Then "ts-low" moves every block, and every
+    // move wants its line printed. Nothing here may touch standard output
+    // until it is back.
+    int ends[2];
+    ASSERT_EQ (pipe (ends), 0);
+    const auto [readEnd, writeEnd] = std::pair { ends[0], ends[1] };
+    std::fflush (stdout);
+    const auto savedOutput = dup (STDOUT_FILENO);
+    dup2 (writeEnd, STDOUT_FILENO);
+
+    const auto flags = fcntl (writeEnd, F_GETFL);
+    fcntl (STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    const std::vector<char> filler (4096, 'x');
+    while (write (STDOUT_FILENO, filler.data(), filler.size()) > 0)
+    {
+    }
+    fcntl (STDOUT_FILENO, F_SETFL, flags);
+
+    std::atomic<bool> finished { false };
+    std::size_t allocations = 0;
+    std::thread audio ([&]
+                       {
+        juce::AudioBuffer<float> buffer (input);
+        juce::MidiBuffer midi;
+
+        for (auto block = 0; block < 4000; ++block)
+        {
+            setParameter (chain.processor, "ts-low", (float) (block % 25) - 12.0f);
+            const ScopedAllocationCount counted;
+            chain.processor.processBlock (buffer, midi);
+            allocations += counted.count();
+        }
+
+        finished = true; });
+
+    // An audio thread that waits stays stuck until the pipe is read; after
+    // the deadline the pipe is read, so that the test ends either way.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (! finished && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (10);
+
+    const auto finishedWhileStalled = finished.load();
+    fcntl (readEnd, F_SETFL, fcntl (readEnd, F_GETFL) | O_NONBLOCK);
+    std::vector<char> drained (65536);
+
+    while (! finished)
+        if (read (readEnd, drained.data(), drained.size()) <= 0)
+            juce::Thread::sleep (1);
+
+    audio.join();
+
+    // The printer may still be stuck in a write; it finishes once the pipe
+    // is read.
+    juce::SharedResourcePointer<BassLinePrinter> printer;
+    while (! printer->waitUntilWritten (10))
+        while (read (readEnd, drained.data(), drained.size()) > 0)
+        {
+        }
+
+    dup2 (savedOutput, STDOUT_FILENO);
+    close (savedOutput);
+    close (readEnd);
+    close (writeEnd);
+
+    EXPECT_TRUE (finishedWhileStalled) << "the audio thread waited for standard output";
+    EXPECT_EQ (allocations, 0u);
 }
