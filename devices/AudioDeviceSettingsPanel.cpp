@@ -1,6 +1,7 @@
 #include "devices/AudioDeviceSettingsPanel.h"
 
 #include "devices/OndrixDeviceSelector.h"
+#include "devices/RowLabel.h"
 
 namespace
 {
@@ -169,8 +170,7 @@ void AudioDeviceSettingsPanel::resized()
         if (label == nullptr)
             return;
 
-        label->setFont (font);
-        label->setBounds ((int) lX, (int) (top + loff), (int) labelW, (int) labelH);
+        placeRowLabel (*label, font, { (int) lX, (int) (top + loff), (int) labelW, (int) labelH });
     };
 
     placeLabel (inputDeviceLabel.get(), r1);

@@ -1,5 +1,7 @@
 #include "devices/OndrixDeviceSelector.h"
 
+#include "devices/RowLabel.h"
+
 namespace
 {
 std::unique_ptr<juce::Label> createRightJustifiedLabel (const juce::String& name, const juce::String& text)
@@ -91,8 +93,7 @@ void OndrixDeviceSelector::resized()
 
     const auto placeLabel = [&] (juce::Label& label, float rowTop)
     {
-        label.setFont (font);
-        label.setBounds ((int) labelX, (int) (rowTop + loff), (int) labelWidth, (int) labelHeight);
+        placeRowLabel (label, font, { (int) labelX, (int) (rowTop + loff), (int) labelWidth, (int) labelHeight });
     };
 
     auto y = y0;

@@ -1,5 +1,7 @@
 #include "kit/OndrixStandaloneSettingsWindow.h"
 
+#include "devices/RowLabel.h"
+
 OndrixStandaloneSettingsWindow::OndrixStandaloneSettingsWindow()
 {
     setLookAndFeel (&lookAndFeel);
@@ -36,14 +38,9 @@ void OndrixStandaloneSettingsWindow::placeComponents()
                           (int) (0.2f * bounds.getWidth()),
                           (int) muteRowHeight);
 
-    muteLabel.setBounds ((int) (bounds.getX() + 0.1f * bounds.getWidth()),
-                         (int) (rowCentreY - 0.5f * labelHeight),
-                         (int) (0.14f * bounds.getWidth()),
-                         (int) labelHeight);
-
     auto labelFont = kitFonts->regular;
     labelFont.setHeight (labelHeight);
-    muteLabel.setFont (labelFont);
+    placeRowLabel (muteLabel, labelFont, { (int) (bounds.getX() + 0.1f * bounds.getWidth()), (int) (rowCentreY - 0.5f * labelHeight), (int) (0.14f * bounds.getWidth()), (int) labelHeight });
 
     // The selector only exists once the popup has been opened; a layout
     // before that places the toggle alone.

@@ -1,4 +1,7 @@
 #include "DeviceSelectorFixture.h"
+#include "kit/OndrixStandaloneSettingsWindow.h"
+
+#include <functional>
 
 namespace
 {
@@ -68,7 +71,14 @@ TEST_P (DeviceSelectorRows, RowsFollowTheDeviceTypeAndMidiParts)
         EXPECT_EQ (typeBox->getText(), "Test Audio");
         EXPECT_EQ (typeBox->getBounds(), truncated (controlX, 0.0f, cw, rowHeight));
         EXPECT_EQ (typeLabel->getBounds(), truncated (labelX, loff, labelWidth, labelHeight));
-        EXPECT_FLOAT_EQ (typeLabel->getFont().getHeight(), labelHeight);
+        // The row's label height, made only as much smaller as the text
+        // needs to fit the label's width.
+        const auto font = typeLabel->getFont();
+        const auto room = (float) (typeLabel->getWidth() - typeLabel->getBorderSize().getLeftAndRight());
+        const auto textWidth = font.getStringWidthFloat (typeLabel->getText());
+        EXPECT_LE (font.getHeight(), labelHeight);
+        EXPECT_LE (textWidth, room + 0.01f);
+        EXPECT_TRUE (font.getHeight() == labelHeight || textWidth > room - 0.5f) << font.getHeight() << ", " << textWidth << " in " << room;
         top = rowGap + rowHeight;
     }
 
@@ -169,4 +179,51 @@ TEST_F (DeviceSelector, ADeviceThatDisappearsLeavesTheBoxesShowingWhatIsOpen)
     auto image = juce::Image (juce::Image::ARGB, selector->getWidth(), selector->getHeight(), true);
     juce::Graphics g (image);
     selector->paintEntireComponent (g, true);
+}
+
+TEST_F (DeviceSelector, SettingsPopupLabelsShowTheirWholeTextAtEverySize)
+{
+    addType ("JACK", { studio() });
+    addType ("ALSA", { desk() });
+    open ("Studio Interface", channels ({ 0, 1 }), channels ({ 0, 1 }));
+
+    // The narrowest, the first and the widest editor the panel allows; the
+    // popup is centred, 0.9 of the width and 0.45 of the height.
+    for (const auto width : { 270, 540, 1000 })
+    {
+        SCOPED_TRACE (testing::Message() << "editor " << width << " wide");
+        const auto height = (int) (1.85f * (float) width);
+        juce::Component editor;
+        editor.setSize (width, height);
+        OndrixStandaloneSettingsWindow settings;
+        editor.addAndMakeVisible (settings);
+        settings.selector = std::make_unique<OndrixDeviceSelector> (deviceManager, 0, 2, 0, 2, false, false, false, false);
+        settings.addAndMakeVisible (*settings.selector);
+        settings.setBoundsFloat (0.05f * (float) width, 0.275f * (float) height, 0.9f * (float) width, 0.45f * (float) height);
+
+        juce::StringArray shown;
+        // Every label but the ones inside the combo boxes, which show a
+        // choice rather than name a row.
+        std::function<void (juce::Component&)> check = [&] (juce::Component& component)
+        {
+            for (auto* child : component.getChildren())
+            {
+                if (dynamic_cast<juce::ComboBox*> (child) != nullptr)
+                    continue;
+
+                if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+                {
+                    const auto room = label->getWidth() - label->getBorderSize().getLeftAndRight();
+                    EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()), (float) room + 0.01f) << label->getText();
+                    shown.add (label->getText());
+                }
+
+                check (*child);
+            }
+        };
+        check (settings);
+
+        for (const auto* text : { "Mute:", "Audio device type:", "Output:", "Input:", "Output channels:", "Input channels:", "Sample rate:", "Audio buffer size:" })
+            EXPECT_TRUE (shown.contains (text)) << text;
+    }
 }
