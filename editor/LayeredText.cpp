@@ -20,18 +20,44 @@ void LayeredText::place (juce::Rectangle<float> box, float shadowOffset, float h
 
 void LayeredText::drawShadow (juce::Graphics& g, const juce::String& text) const
 {
-    g.setFont (faceFont);
-    g.drawText (text, shadowBox, juce::Justification::centred, true);
+    draw (g, text, faceFont, shadowBox);
 }
 
 void LayeredText::drawRim (juce::Graphics& g, const juce::String& text) const
 {
-    g.setFont (rimFont);
-    g.drawText (text, faceBox, juce::Justification::centred, true);
+    draw (g, text, rimFont, faceBox);
 }
 
 void LayeredText::drawFace (juce::Graphics& g, const juce::String& text) const
 {
-    g.setFont (faceFont);
-    g.drawText (text, faceBox, juce::Justification::centred, true);
+    draw (g, text, faceFont, faceBox);
+}
+
+void LayeredText::draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box) const
+{
+    g.setFont (font);
+
+    if (extraWordSpace <= 0.0f || ! text.containsChar (' '))
+    {
+        g.drawText (text, box, juce::Justification::centred, true);
+        return;
+    }
+
+    // Each word is centred where it sits in the face's own line, so the
+    // shadow and the rim of a word stay on the word whatever their font.
+    const auto words = juce::StringArray::fromTokens (text, " ", {});
+    const auto gap = faceFont.getStringWidthFloat (" ") + extraWordSpace * faceFont.getHeight();
+    auto lineWidth = gap * (float) (words.size() - 1);
+
+    for (const auto& word : words)
+        lineWidth += faceFont.getStringWidthFloat (word);
+
+    auto left = box.getCentreX() - 0.5f * lineWidth;
+
+    for (const auto& word : words)
+    {
+        const auto width = faceFont.getStringWidthFloat (word);
+        g.drawText (word, box.withCentre ({ left + 0.5f * width, box.getCentreY() }), juce::Justification::centred, false);
+        left += width + gap;
+    }
 }

@@ -12,6 +12,10 @@ class LayeredText
 public:
     void place (juce::Rectangle<float> box, float shadowOffset, float height, float rimFactor, const juce::Font& font);
 
+    // Words are set apart by this many face heights on top of the font's own
+    // space, for faces whose space is too narrow to read as one.
+    void setExtraWordSpace (float heights) { extraWordSpace = heights; }
+
     void drawShadow (juce::Graphics& g, const juce::String& text) const;
     void drawRim (juce::Graphics& g, const juce::String& text) const;
     void drawFace (juce::Graphics& g, const juce::String& text) const;
@@ -21,8 +25,11 @@ public:
     float getHeight() const { return faceFont.getHeight(); }
 
 private:
+    void draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box) const;
+
     juce::Rectangle<float> faceBox;
     juce::Rectangle<float> shadowBox;
     juce::Font faceFont;
     juce::Font rimFont;
+    float extraWordSpace = 0.0f;
 };

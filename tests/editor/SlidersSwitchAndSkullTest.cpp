@@ -7,6 +7,8 @@
 #include "editor/SkullLogo.h"
 #include "editor/VerticalSlider.h"
 
+#include <map>
+
 using namespace kitimages;
 
 namespace
@@ -86,17 +88,22 @@ TEST (CabinetSwitch, PlateBrightensWithTheMouseAndTheCaptionFollowsTheToggle)
         juce::Button::ButtonState state;
         bool on;
         int alpha;
-        const char* caption;
+        const char* lastWord;
         float drop;
     };
 
     const std::vector<Case> cases {
-        { "idle, on", juce::Button::buttonNormal, true, 0x33, "IR ON", 0.0f },
-        { "under the mouse, off", juce::Button::buttonOver, false, 0x80, "IR OFF", 0.0f },
-        { "pressed, on", juce::Button::buttonDown, true, 0xbf, "IR ON", -0.02f },
+        { "idle, on", juce::Button::buttonNormal, true, 0x33, "ON", 0.0f },
+        { "under the mouse, off", juce::Button::buttonOver, false, 0x80, "OFF", 0.0f },
+        { "pressed, on", juce::Button::buttonDown, true, 0xbf, "ON", -0.02f },
     };
 
     const auto w = 200.0f, h = 70.0f;
+    auto font = fonts->titleFont;
+    font.setHeight (0.8f * h);
+    const auto wordWidth = [&] (const char* word)
+    { return captionColumns (word, font, colors->labelLilac, backdrop, (int) w, (int) h).getLength(); };
+    std::map<bool, int> captionWidths;
 
     for (const auto& c : cases)
     {
@@ -109,12 +116,59 @@ TEST (CabinetSwitch, PlateBrightensWithTheMouseAndTheCaptionFollowsTheToggle)
         const auto image = paint (button);
         EXPECT_TRUE (pixelIs (image, 8, 35, backdrop.overlaidWith (colors->accentGreen.withAlpha ((juce::uint8) c.alpha))));
 
-        auto font = fonts->titleFont;
-        font.setHeight (0.8f * h);
-        const auto expected = captionColumns (c.caption, font, colors->labelLilac, backdrop, (int) (0.8f * w), (int) (0.8f * h));
-        const auto left = (int) (0.1f * w + c.drop * h);
-        EXPECT_TRUE (sameColumns (inkColumns (image, colors->labelLilac), expected + left));
+        // The caption is centred in the plate, moved up and left while
+        // pressed.
+        const auto face = inkColumns (image, colors->labelLilac);
+        EXPECT_NEAR (0.5f * (float) (face.getStart() + face.getEnd()), 0.5f * w + c.drop * h, 1.5f);
+        captionWidths[c.on] = face.getLength();
     }
+
+    // "IR OFF" is wider than "IR ON" by what "OFF" is wider than "ON".
+    EXPECT_NEAR (captionWidths[false] - captionWidths[true], wordWidth ("OFF") - wordWidth ("ON"), 2);
+}
+
+TEST (CabinetSwitch, CaptionWordsStandApartAsWords)
+{
+    juce::SharedResourcePointer<Colors> colors;
+    const auto plate = backdrop.overlaidWith (colors->accentGreen.withAlpha ((juce::uint8) 0x33));
+
+    // In the title face, shadow and rim included, the letters of a word
+    // touch; the widest run of bare plate across the caption lies between
+    // the words. A reader takes it for a word space when it is at least a
+    // third of the letters' height.
+    const auto widestGap = [&] (const juce::Image& image)
+    {
+        auto widest = 0, lastInked = -1;
+
+        for (auto x = image.getWidth() / 8; x < image.getWidth() * 7 / 8; ++x)
+        {
+            auto inked = false;
+
+            for (auto y = image.getHeight() / 8; y < image.getHeight() * 7 / 8 && ! inked; ++y)
+                inked = ! near (image.getPixelAt (x, y), plate, 24);
+
+            if (! inked)
+                continue;
+
+            if (lastInked >= 0)
+                widest = juce::jmax (widest, x - lastInked - 1);
+
+            lastInked = x;
+        }
+
+        return widest;
+    };
+
+    for (const auto& [width, height] : { std::pair { 200.0f, 70.0f }, std::pair { 100.0f, 35.0f }, std::pair { 380.0f, 133.0f } })
+        for (const auto on : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << width << " x " << height << (on ? ", on" : ", off"));
+            MordaxIrOnButton button;
+            button.setBoundsFloat (0.0f, 0.0f, width, height);
+            button.setToggleState (on, juce::dontSendNotification);
+
+            EXPECT_GE ((float) widestGap (paint (button)), 0.8f * height / 3.0f);
+        }
 }
 
 TEST (Skull, FillsItsSquareWithTheArtworkAndLetsClicksThrough)
