@@ -213,6 +213,10 @@ void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         return;
 
     xml->setAttribute ("uiHeight", uiHeight);
+
+    if (const auto name = getPresetName(); name.isNotEmpty())
+        xml->setAttribute ("preset", name);
+
     destData.reset();
     copyXmlToBinary (*xml, destData);
 }
@@ -265,5 +269,18 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
     }
 
     uiHeight = xml->hasAttribute ("uiHeight") ? xml->getStringAttribute ("uiHeight").getIntValue() : 750;
+    setPresetName (xml->getStringAttribute ("preset"));
     parameters.replaceState (state);
+}
+
+juce::String MordaxAudioProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock (presetNameLock);
+    return presetName;
+}
+
+void MordaxAudioProcessor::setPresetName (const juce::String& name)
+{
+    const juce::ScopedLock lock (presetNameLock);
+    presetName = name;
 }

@@ -62,6 +62,15 @@ private:
 public:
     int uiHeight = 1000;
 
+    // The preset the knobs were last set from, stored with the state so that
+    // a project or the application reopens with its name; empty when none.
+    juce::String getPresetName() const;
+    void setPresetName (const juce::String& name);
+
 private:
+    // Hosts may save the state from any thread.
+    juce::CriticalSection presetNameLock;
+    juce::String presetName;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MordaxAudioProcessor)
 };
