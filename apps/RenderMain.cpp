@@ -2,6 +2,7 @@
 #include "apps/SoundFile.h"
 #include "apps/StoredState.h"
 #include "engine/MordaxAudioProcessor.h"
+#include "engine/PresetLibrary.h"
 
 #include <juce_events/juce_events.h>
 
@@ -35,13 +36,71 @@ bool sameFile (const juce::File& a, const juce::File& b)
            && statA.st_ino == statB.st_ino;
 }
 
-// The stored state first, then each parameter set as a host would, snapped
-// to its interval; values outside a parameter's range are refused rather
-// than clamped.
-bool configure (MordaxAudioProcessor& processor, const juce::MemoryBlock& state, const RenderOptions& options, juce::String& error)
+// A preset named on the command line: a file when one is there, else a
+// factory or user preset of that name.
+std::optional<Preset> findPreset (const juce::String& nameOrFile, juce::String& error)
+{
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (nameOrFile);
+
+    if (file.existsAsFile())
+    {
+        auto preset = PresetLibrary::readFile (file, error);
+
+        if (preset.has_value() && preset->name.isEmpty())
+            preset->name = file.getFileNameWithoutExtension();
+
+        return preset;
+    }
+
+    const PresetLibrary library;
+
+    if (const auto entry = library.find (nameOrFile))
+        return library.load (*entry, error);
+
+    error = "no preset named \"" + nameOrFile + "\" and no such file (see --list-presets)";
+    return std::nullopt;
+}
+
+void listPresets()
+{
+    const PresetLibrary library;
+    auto userHeading = false;
+
+    std::cout << "Factory presets:" << std::endl;
+
+    for (const auto& entry : library.entries())
+    {
+        if (! entry.factory && ! userHeading)
+        {
+            std::cout << "User presets, in " << library.userFolder.getFullPathName() << ":" << std::endl;
+            userHeading = true;
+        }
+
+        std::cout << "  " << (entry.group.isEmpty() ? entry.name : entry.group + "/" + entry.name);
+
+        if (entry.error.isNotEmpty())
+            std::cout << " (unreadable: " << entry.error << ")";
+
+        std::cout << std::endl;
+    }
+
+    if (! userHeading)
+        std::cout << "No user presets in " << library.userFolder.getFullPathName() << std::endl;
+}
+
+// The stored state first, then the preset, then each parameter set as a host
+// would, snapped to its interval; values outside a parameter's range are
+// refused rather than clamped.
+bool configure (MordaxAudioProcessor& processor, const juce::MemoryBlock& state, const std::optional<Preset>& preset, const RenderOptions& options, juce::String& error)
 {
     if (! state.isEmpty())
         processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    if (preset.has_value())
+    {
+        preset->applyTo (processor.parameters);
+        processor.setPresetName (preset->name);
+    }
 
     for (const auto& [id, value] : options.parameters)
     {
@@ -192,7 +251,7 @@ juce::String describePeak (float peak)
     return peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak, -1000.0f), 1) + " dBFS" : juce::String ("-inf dBFS (silent)");
 }
 
-bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, const RenderOptions& options, Progress& progress, juce::String& error)
+bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, const std::optional<Preset>& preset, const RenderOptions& options, Progress& progress, juce::String& error)
 {
     const auto numChannels = reader.getNumChannels();
     const auto sampleRate = reader.getSampleRate();
@@ -200,7 +259,7 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
 
     MordaxAudioProcessor processor;
 
-    if (! configure (processor, state, options, error))
+    if (! configure (processor, state, preset, options, error))
         return false;
 
     const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
@@ -325,9 +384,22 @@ int run (const RenderOptions& options)
         return 1;
     }
 
+    std::optional<Preset> preset;
+
+    if (options.preset.isNotEmpty())
+    {
+        preset = findPreset (options.preset, error);
+
+        if (! preset.has_value())
+        {
+            printError (error);
+            return 1;
+        }
+    }
+
     MordaxAudioProcessor configured;
 
-    if (! configure (configured, state, options, error))
+    if (! configure (configured, state, preset, options, error))
     {
         printError (error);
         return 1;
@@ -381,7 +453,7 @@ int run (const RenderOptions& options)
         if (reader != nullptr)
             progress.start ((int) index, job.input.getFileName(), reader->getLength());
 
-        if (reader == nullptr || ! render (job, *reader, state, options, progress, error))
+        if (reader == nullptr || ! render (job, *reader, state, preset, options, progress, error))
         {
             progress.clear();
             printError (error);
@@ -426,5 +498,12 @@ int main (int argc, char* argv[])
 
     // The parameter tree runs a timer, which needs a message manager.
     const juce::ScopedJuceInitialiser_GUI juceSystem;
+
+    if (options->action == RenderOptions::Action::listPresets)
+    {
+        listPresets();
+        return 0;
+    }
+
     return run (*options);
 }

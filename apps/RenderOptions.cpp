@@ -52,6 +52,9 @@ juce::String RenderOptions::help()
            "  --state FILE        start from the settings in FILE: the application's Mordyx.settings\n"
            "                      (in ~/.Mordyx/) or a file written by --save-state\n"
            "  --save-state FILE   write the settings in use to FILE; with no input, only that\n"
+           "  --preset P          then set the knobs from the preset P: a factory or user preset's\n"
+           "                      name, or a preset file\n"
+           "  --list-presets      list the factory and user presets, and where user presets live\n"
            "  --bits 16|24|32f    output samples: 16-bit, 24-bit or 32-bit float (default 24;\n"
            "                      FLAC holds 16 or 24)\n"
            "  --block N           samples per processing block, 1 to 65536 (default 512)\n"
@@ -61,7 +64,7 @@ juce::String RenderOptions::help()
            "  --block-times FILE  with --timing, also write every block's CPU time in microseconds to\n"
            "                      FILE, one line per block (with --out-dir, the last file's)\n"
            "\n"
-           "Amp settings, in the knobs' own units; each overrides the value from --state:\n"
+           "Amp settings, in the knobs' own units; each overrides the value from --state and --preset:\n"
            "  --drive V           drive, 0 to 20 (default 2)\n"
            "  --ir-mix V          cabinet blend, 0 to 1 (default 0.5)\n"
            "  --ts-low V          low, -12 to 12 dB (default 0)\n"
@@ -95,6 +98,12 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         return options;
     }
 
+    if (arguments.contains ("--list-presets"))
+    {
+        options.action = Action::listPresets;
+        return options;
+    }
+
     for (auto i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
@@ -116,7 +125,7 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         const auto isParameter = isOneOf (name, std::begin (parameterIds), std::end (parameterIds));
         const auto isFileOption = isOneOf (name, std::begin (fileOptions), std::end (fileOptions));
 
-        if (! isParameter && ! isFileOption && name != "block" && name != "bits")
+        if (! isParameter && ! isFileOption && name != "block" && name != "bits" && name != "preset")
         {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -150,6 +159,18 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             else
                 options.outputFolder = fileFromArgument (text);
 
+            continue;
+        }
+
+        if (name == "preset")
+        {
+            if (text.trim().isEmpty())
+            {
+                error = "--preset needs a preset's name or file";
+                return std::nullopt;
+            }
+
+            options.preset = text;
             continue;
         }
 

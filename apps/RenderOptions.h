@@ -9,7 +9,7 @@
 #include <vector>
 
 // The renderer's command line: IN OUT, or IN... --out-dir DIR; the settings
-// from a state file, then parameter values by ID in their own units; the
+// from a state file, then a preset, then parameter values by ID in their own units; the
 // output's encoding, the block size, and whether to time the processing.
 struct RenderOptions
 {
@@ -17,7 +17,8 @@ struct RenderOptions
     {
         render,
         showHelp,
-        showVersion
+        showVersion,
+        listPresets
     };
 
     Action action = Action::render;
@@ -26,6 +27,7 @@ struct RenderOptions
     juce::File outputFolder;
     juce::File stateFile;
     juce::File saveStateFile;
+    juce::String preset; // a preset's name or file, applied after the state
     std::vector<std::pair<juce::String, float>> parameters;
     SoundFile::Encoding encoding = SoundFile::Encoding::pcm24;
     int blockSize = 512;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -311,7 +313,7 @@ TEST_F (Renderer, HelpListsEveryOptionWithTheProcessorsRangesAndDefaults)
     ASSERT_EQ (help.exitCode, 0) << help.output;
     EXPECT_TRUE (help.output.startsWith ("usage: mordyx-render")) << help.output;
 
-    for (const auto* option : { "--out-dir", "--state", "--save-state", "--bits 16|24|32f", "--block", "--timing", "--block-times", "--help", "--version" })
+    for (const auto* option : { "--out-dir", "--state", "--save-state", "--preset", "--list-presets", "--bits 16|24|32f", "--block", "--timing", "--block-times", "--help", "--version" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 
     MordaxAudioProcessor processor;
@@ -563,6 +565,89 @@ TEST_F (Renderer, RendersWithTheApplicationsStoredSettings)
     const auto savedDuringRender = folder.getChildFile ("during.state");
     render ("during.wav", { "--drive", "11", "--save-state", savedDuringRender.getFullPathName() });
     EXPECT_TRUE (render ("during-again.wav", { "--state", savedDuringRender.getFullPathName() }) == bytesOf (folder.getChildFile ("during.wav")));
+}
+
+TEST_F (Renderer, RendersWithAPresetByNameOrFileAndListsThem)
+{
+    // The user's presets live under the data home, which the renderer
+    // inherits from here.
+    const auto dataHome = folder.getChildFile ("data");
+    const auto userFolder = dataHome.getChildFile ("Mordyx/Presets");
+    ASSERT_TRUE (userFolder.getChildFile ("Live").createDirectory());
+    struct ScopedDataHome
+    {
+        explicit ScopedDataHome (const juce::File& home)
+        {
+            if (const auto* value = std::getenv ("XDG_DATA_HOME"))
+                previous = value;
+
+            setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~ScopedDataHome()
+        {
+            if (previous.has_value())
+                setenv ("XDG_DATA_HOME", previous->c_str(), 1);
+            else
+                unsetenv ("XDG_DATA_HOME");
+        }
+
+        std::optional<std::string> previous;
+    } const scopedDataHome (dataHome);
+
+    const auto presetText = [] (const char* name)
+    {
+        return "<MORDYX_PRESET version=\"1\" name=\"" + juce::String (name) + "\"><PARAM id=\"drive\" value=\"9\"/>"
+               "<PARAM id=\"ts-low\" value=\"-3\"/><PARAM id=\"ir-mix\" value=\"0.2\"/></MORDYX_PRESET>";
+    };
+    const auto presetFile = folder.getChildFile ("shared.mordyxpreset");
+    presetFile.replaceWithText (presetText ("Shared"));
+    userFolder.getChildFile ("Live/verse.mordyxpreset").replaceWithText (presetText ("Verse"));
+    userFolder.getChildFile ("broken.mordyxpreset").replaceWithText ("drive = 9");
+
+    const auto render = [this] (const char* name, juce::StringArray arguments)
+    {
+        const auto target = folder.getChildFile (name);
+        arguments.insert (0, input.getFullPathName());
+        arguments.insert (1, target.getFullPathName());
+        const auto result = runRenderer (arguments);
+        EXPECT_EQ (result.exitCode, 0) << name << ": " << result.output;
+        return bytesOf (target);
+    };
+
+    const auto byKnobs = render ("knobs.wav", { "--drive", "9", "--ts-low", "-3", "--ir-mix", "0.2" });
+    EXPECT_TRUE (render ("file.wav", { "--preset", presetFile.getFullPathName() }) == byKnobs);
+    EXPECT_TRUE (render ("user.wav", { "--preset", "verse" }) == byKnobs);
+    EXPECT_TRUE (render ("override.wav", { "--preset", "Verse", "--drive", "2" }) == render ("override-knobs.wav", { "--ts-low", "-3", "--ir-mix", "0.2" }));
+    EXPECT_TRUE (render ("default.wav", { "--preset", "Default" }) == render ("plain.wav", {}));
+    EXPECT_FALSE (render ("lead.wav", { "--preset", "Lead" }) == render ("plain-again.wav", {}));
+
+    // The name comes along into a saved state.
+    const auto saved = folder.getChildFile ("verse.state");
+    ASSERT_EQ (runRenderer ({ "--preset", "Verse", "--save-state", saved.getFullPathName() }).exitCode, 0);
+    const auto savedBytes = bytesOf (saved);
+    EXPECT_NE (std::string (static_cast<const char*> (savedBytes.getData()), savedBytes.getSize()).find ("preset=\"Verse\""), std::string::npos);
+
+    for (const auto& [arguments, message] : { std::pair { juce::StringArray { "--preset", "Nonexistent" }, juce::String ("no preset named \"Nonexistent\"") },
+                                              std::pair { juce::StringArray { "--preset", userFolder.getChildFile ("broken.mordyxpreset").getFullPathName() }, juce::String ("is not well-formed XML") } })
+    {
+        auto withFiles = arguments;
+        withFiles.insert (0, input.getFullPathName());
+        withFiles.insert (1, output.getFullPathName());
+        const auto result = runRenderer (withFiles, juce::ChildProcess::wantStdErr, 10000);
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.output.contains (message)) << result.output;
+        EXPECT_FALSE (output.exists());
+    }
+
+    const auto listed = runRenderer ({ "--list-presets" }, juce::ChildProcess::wantStdOut);
+    EXPECT_EQ (listed.exitCode, 0);
+
+    for (const auto* line : { "  Default", "  Lead", "  No Cabinet", "  Live/Verse", "  broken (unreadable: " })
+        EXPECT_TRUE (listed.output.contains (line)) << line << " in\n" << listed.output;
+
+    EXPECT_TRUE (listed.output.contains (userFolder.getFullPathName())) << listed.output;
+    EXPECT_LT (listed.output.indexOf ("No Cabinet"), listed.output.indexOf ("Live/Verse"));
 }
 
 TEST_F (Renderer, RendersSeveralInputsIntoAFolderAndCarriesOnPastFailures)
