@@ -1,5 +1,7 @@
 #include "editor/MordaxAudioProcessorEditor.h"
 
+#include <iostream>
+
 namespace
 {
 const juce::String nameLetterTexts[] { "M", "O", "R", "D", "Y", "X" };
@@ -69,10 +71,38 @@ MordaxAudioProcessorEditor::MordaxAudioProcessorEditor (MordaxAudioProcessor& p)
     irOnAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "ir-on", irOnButton);
 
     for (auto* child : std::initializer_list<juce::Component*> { &lowKnob, &midKnob, &highKnob, &airKnob, &driveKnob, &skullLogo,
-                                                                 &irMixSlider, &outLevelSlider, &irOnButton, &miseryPopup })
+                                                                 &irMixSlider, &outLevelSlider, &irOnButton, &miseryPopup, &presetBar })
         addAndMakeVisible (child);
 
     setLegacyLambdas();
+
+    presetBar.onSaveClicked = [this]
+    {
+        savePresetPanel.titleLabel.setText ("Save Preset", juce::dontSendNotification);
+        openPopup (savePresetPanel);
+    };
+    presetBar.onRemoveClicked = [this]
+    { openPopup (removePresetPanel); };
+
+    // Above the veil, like the kit's own popups.
+    replacePresetPanel.titleLabel.setText ("Replace Preset?", juce::dontSendNotification);
+    replacePresetPanel.confirmButton.setName ("REPLACE");
+    replacePresetPanel.confirmButton.customColour = kitColors->accentBlue;
+    replacePresetPanel.onWindowOpen = [this]
+    {
+        backgroundVeil.setVisible (true);
+        placeReplacePanel();
+    };
+    replacePresetPanel.onWindowClose = [this]
+    { backgroundVeil.setVisible (false); };
+    replacePresetPanel.confirmRemove = [this]
+    {
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MordaxAudioProcessorEditor> (this)]
+                                         {
+            if (safeThis != nullptr)
+                safeThis->savePreset (safeThis->nameToReplace); });
+    };
+    addChildComponent (replacePresetPanel);
 
     driveKnob.showMiseryPopup = [this]
     { showMiseryPopup(); };
@@ -82,6 +112,79 @@ MordaxAudioProcessorEditor::MordaxAudioProcessorEditor (MordaxAudioProcessor& p)
 
 // The overlay's timer must not fire into a half-destroyed editor.
 MordaxAudioProcessorEditor::~MordaxAudioProcessorEditor() { stopTimer(); }
+
+void MordaxAudioProcessorEditor::openPopup (OndrixPopupWindow& popup)
+{
+    popup.setVisible (true);
+    popup.onWindowOpen();
+    popup.onWindowOpenAdditional();
+}
+
+void MordaxAudioProcessorEditor::savePresetToFile (juce::String presetName)
+{
+    // The save panel closes itself once this returns, so whatever opens a
+    // panel next does it afterwards.
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MordaxAudioProcessorEditor> (this), presetName]
+                                     {
+        if (safeThis == nullptr)
+            return;
+
+        auto& editor = *safeThis;
+
+        if (presetName.trim().isEmpty())
+        {
+            editor.openPopup (editor.savePresetPanel);
+            editor.savePresetPanel.titleLabel.setText ("Type a Name", juce::dontSendNotification);
+        }
+        else if (editor.presetBar.library.findUserPreset (presetName.trim()).has_value())
+        {
+            editor.nameToReplace = presetName;
+            editor.openPopup (editor.replacePresetPanel);
+        }
+        else
+        {
+            editor.savePreset (presetName);
+        } });
+}
+
+void MordaxAudioProcessorEditor::savePreset (const juce::String& name)
+{
+    juce::String error;
+
+    if (presetBar.save (name, error))
+        return;
+
+    openPopup (savePresetPanel);
+    savePresetPanel.titleLabel.setText ("Cannot Save Here", juce::dontSendNotification);
+    savePresetPanel.textBox.setText (name, false);
+    std::cerr << "Mordyx: " << error << std::endl;
+}
+
+void MordaxAudioProcessorEditor::removePresetFile()
+{
+    juce::String error;
+
+    if (! presetBar.removeCurrent (error) && error.isNotEmpty())
+        std::cerr << "Mordyx: " << error << std::endl;
+}
+
+void MordaxAudioProcessorEditor::onVeilClickedAdditional()
+{
+    if (replacePresetPanel.isVisible())
+    {
+        replacePresetPanel.setVisible (false);
+        replacePresetPanel.onWindowClose();
+    }
+}
+
+void MordaxAudioProcessorEditor::placeReplacePanel()
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto panelWidth = juce::jmin (width, 0.64f * height);
+    const auto panelHeight = 0.32f * height;
+    replacePresetPanel.setBoundsFloat (0.5f * (width - panelWidth), 0.5f * (height - panelHeight), panelWidth, panelHeight);
+}
 
 void MordaxAudioProcessorEditor::showMiseryPopup()
 {
@@ -135,6 +238,14 @@ void MordaxAudioProcessorEditor::placeLegacyUpdateButtons()
 
     if (isStandalone)
         settingsButton.setBoundsFloat (margin + 2.5f * buttonHeight + 0.55f * buttonHeight, margin, 3.0f * buttonHeight, buttonHeight);
+
+    // The presets start past where "SETTINGS" sits in the application, so
+    // the header reads the same in a plug-in.
+    const auto presetsX = margin + 6.5f * buttonHeight;
+    presetBar.setBoundsFloat (presetsX, margin, (float) getWidth() - presetsX - margin, buttonHeight);
+
+    if (replacePresetPanel.isVisible())
+        placeReplacePanel();
 }
 
 void MordaxAudioProcessorEditor::placeComponents()

@@ -7,6 +7,7 @@
 #include "editor/LogoKnob.h"
 #include "editor/MiseryPopup.h"
 #include "editor/MordaxIrOnButton.h"
+#include "editor/PresetBar.h"
 #include "editor/SkullLogo.h"
 #include "editor/ToneStackKnob.h"
 #include "editor/VerticalSlider.h"
@@ -28,6 +29,9 @@ public:
     void placeLegacyUpdateButtons() override;
     void placeComponents() override;
     void timerCallback() override;
+    void savePresetToFile (juce::String presetName) override;
+    void removePresetFile() override;
+    void onVeilClickedAdditional() override;
 
     // Smallest and largest heights a user can give the panel; a saved height
     // outside them is brought inside on construction.
@@ -50,6 +54,13 @@ public:
     MiseryPopup miseryPopup;
     MordaxIrOnButton irOnButton;
 
+    // The header row: the kit's "ABOUT" and "SETTINGS" on the left, the
+    // presets on the right; further tools go between them.
+    PresetBar presetBar { audioProcessor };
+
+    // Asks before a save replaces a user preset of the same name.
+    RemovePresetPanel replacePresetPanel;
+
     int miseryFrame = 0;
 
     // The lettering of the background, placed with the rest of the layout.
@@ -62,6 +73,11 @@ public:
 
 private:
     void showMiseryPopup();
+    void openPopup (OndrixPopupWindow& popup);
+    void savePreset (const juce::String& name);
+    void placeReplacePanel();
+
+    juce::String nameToReplace;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> driveAttachment, irMixAttachment, lowAttachment,
         midAttachment, highAttachment, airAttachment, outLevelAttachment;
