@@ -59,10 +59,12 @@ const juce::StringArray wrapperDeviations {
 
 TEST (Lv2Bundle, HoldsExactlyOnePlugInUnderItsUri)
 {
+    // The URI is permanent, so it is spelled out here rather than taken from
+    // the build.
     const auto listed = runLv2Tool ({ "lv2ls" });
     ASSERT_TRUE (listed.finished);
     EXPECT_EQ (listed.exitCode, 0);
-    EXPECT_EQ (juce::StringArray::fromLines (listed.output.trim()), juce::StringArray (MORDYX_LV2_URI));
+    EXPECT_EQ (juce::StringArray::fromLines (listed.output.trim()), juce::StringArray ("urn:ondrix:mordyx"));
 
     // Hosts find a plug-in's saved sessions by the URI, so it is the one in
     // the manifest and the one the plug-in's description is about.
