@@ -27,17 +27,16 @@ bool removePropertyList (juce::String& text, const juce::String& header)
     return true;
 }
 
-juce::String describePort (size_t index, const juce::AudioProcessorParameter& parameter)
+juce::String describePort (size_t index, const juce::RangedAudioParameter& parameter)
 {
-    const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (parameter);
-    const auto& range = ranged.getNormalisableRange();
+    const auto& range = parameter.getNormalisableRange();
 
     juce::String port;
     port << "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
          << "\t\tlv2:index " << (int) (Lv2PortLayout::firstParameter + index) << " ;\n"
          << "\t\tlv2:symbol \"" << Lv2PortLayout::symbolFor (index) << "\" ;\n"
          << "\t\tlv2:name \"" << parameter.getName (1024) << "\" ;\n"
-         << "\t\tlv2:default " << ranged.convertFrom0to1 (ranged.getDefaultValue()) << " ;\n"
+         << "\t\tlv2:default " << Lv2PortLayout::parameters[index].byDefault << " ;\n"
          << "\t\tlv2:minimum " << range.start << " ;\n"
          << "\t\tlv2:maximum " << range.end << " ;\n";
 
@@ -54,7 +53,7 @@ bool describe (juce::String& text)
     const auto& parameters = processor->getParameters();
 
     if ((size_t) parameters.size() != Lv2PortLayout::numParameters)
-        return fail ("the processor has " + juce::String (parameters.size()) + " parameters, the port layout " + juce::String (Lv2PortLayout::numParameters));
+        return fail ("the processor has " + juce::String (parameters.size()) + " parameters, the port layout " + juce::String ((int) Lv2PortLayout::numParameters));
 
     if (processor->getTotalNumInputChannels() != (int) Lv2PortLayout::audioInputs || processor->getTotalNumOutputChannels() != (int) Lv2PortLayout::audioOutputs)
         return fail ("the processor's channels are not the port layout's");
@@ -78,17 +77,21 @@ bool describe (juce::String& text)
 
     for (size_t i = 0; i < Lv2PortLayout::numParameters; ++i)
     {
-        const auto* parameter = [&]() -> const juce::AudioProcessorParameter*
+        const auto& expected = Lv2PortLayout::parameters[i];
+        const auto* parameter = [&]() -> const juce::RangedAudioParameter*
         {
-            for (const auto* candidate : parameters)
-                if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (candidate); withId != nullptr && withId->paramID == Lv2PortLayout::parameterIds[i])
-                    return candidate;
+            for (auto* candidate : parameters)
+                if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->paramID == expected.id)
+                    return ranged;
 
             return nullptr;
         }();
 
         if (parameter == nullptr)
-            return fail (juce::String ("no parameter ") + Lv2PortLayout::parameterIds[i]);
+            return fail (juce::String ("no parameter ") + expected.id);
+
+        if (parameter->convertFrom0to1 (parameter->getDefaultValue()) != expected.byDefault)
+            return fail (juce::String ("the processor's default for ") + expected.id + " is not the port's");
 
         ports << "\t] , [\n" << describePort (i, *parameter);
     }
@@ -117,7 +120,7 @@ int Lv2Description::addParameterPorts (const char* libraryPath)
     if (! describe (text))
         return 1;
 
-    if (! description.replaceWithText (text))
+    if (! description.replaceWithText (text, false, false, "\n"))
     {
         fail ("cannot write " + description.getFullPathName());
         return 1;

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 // JUCE's own descriptors, renamed where JUCE's wrapper is compiled so that
 // hosts find these ones.
@@ -58,10 +57,10 @@ Lv2ParameterPorts::Lv2ParameterPorts (LV2_Handle wrappedIn, LV2_URID_Map& map)
     lv2_atom_forge_init (&forge, &map);
 
     for (size_t i = 0; i < Lv2PortLayout::numParameters; ++i)
+    {
         properties[i] = map.map (map.handle, Lv2PortLayout::propertyUriFor (i).c_str());
-
-    // Whatever the host's ports hold when the plug-in first runs is taken.
-    lastPortValues.fill (std::numeric_limits<float>::quiet_NaN());
+        lastPortValues[i] = Lv2PortLayout::parameters[i].byDefault;
+    }
 
     wrappedDescriptor().connect_port (wrapped, Lv2PortLayout::eventInput, events.data());
 }
@@ -91,8 +90,6 @@ void Lv2ParameterPorts::run (uint32_t samples)
 
 void Lv2ParameterPorts::writeParameterChanges()
 {
-    const auto adopt = adoptPortValues.exchange (false);
-
     for (size_t i = 0; i < Lv2PortLayout::numParameters; ++i)
     {
         if (ports[i] == nullptr)
@@ -100,14 +97,10 @@ void Lv2ParameterPorts::writeParameterChanges()
 
         const auto value = *ports[i];
 
-        // NaN never equals itself, so a first value always counts as changed.
         if (value == lastPortValues[i] || std::isnan (value))
             continue;
 
         lastPortValues[i] = value;
-
-        if (adopt)
-            continue;
 
         LV2_Atom_Forge_Frame object;
         lv2_atom_forge_frame_time (&forge, 0);
@@ -180,13 +173,7 @@ const LV2_Descriptor& Lv2ParameterPorts::descriptor()
                 },
                 [] (LV2_Handle instance, LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle, uint32_t flags, const LV2_Feature* const* features)
                 {
-                    auto* self = static_cast<Lv2ParameterPorts*> (instance);
-                    const auto status = wrappedExtension<LV2_State_Interface> (LV2_STATE__interface)->restore (self->wrapped, retrieve, handle, flags, features);
-
-                    // The restored settings stand; the values the host's
-                    // ports hold at the next run are taken as they are.
-                    self->adoptPortValues = true;
-                    return status;
+                    return wrappedExtension<LV2_State_Interface> (LV2_STATE__interface)->restore (static_cast<Lv2ParameterPorts*> (instance)->wrapped, retrieve, handle, flags, features);
                 }
             };
 

@@ -7,15 +7,18 @@
 #include <lv2/urid/urid.h>
 
 #include <array>
-#include <atomic>
 #include <vector>
 
 // The LV2 plug-in as hosts load it: JUCE's LV2 plug-in with the parameters
 // added as control ports (see Lv2PortLayout). JUCE's wrapper takes parameter
 // values only as patch messages, so a port value that the host changes is
-// passed on to it as one, ahead of the host's own events. A host's ports are
-// its own record of the settings: a stored state the plug-in restores wins
-// over them until the host changes a port again.
+// passed on to it as one, ahead of the host's own events.
+//
+// A port counts as changed when it differs from what it held at the previous
+// run, or, before the first, from its published default: a host that sets
+// its ports (opening a session, a preset, a control moved) is followed, while
+// a stored state restored into the plug-in stands as long as the host leaves
+// the ports as they were.
 class Lv2ParameterPorts
 {
 public:
@@ -39,7 +42,6 @@ private:
     std::array<LV2_URID, Lv2PortLayout::numParameters> properties;
     std::array<const float*, Lv2PortLayout::numParameters> ports {};
     std::array<float, Lv2PortLayout::numParameters> lastPortValues;
-    std::atomic<bool> adoptPortValues { false };
     const LV2_Atom_Sequence* hostEvents = nullptr;
     std::vector<uint8_t> events;
 };
