@@ -298,3 +298,30 @@ TEST_F (Lv2BundleRender, ParameterPortsSetTheKnobs)
         expectSameSound (c.name, lv2Options, c.options);
     }
 }
+
+TEST_F (Lv2BundleRender, RestoredStateStandsUntilTheHostSetsAPort)
+{
+    // A preset holding only the plug-in's stored state, as the application
+    // and the VST3 build store it, restored before anything runs while the
+    // host's ports keep their defaults: the stored knobs play. A port the
+    // host sets as well wins over the stored value for that knob alone.
+    const auto stored = folder.getChildFile ("stored.state");
+    const auto saved = runLv2Tool ({ MORDYX_RENDER_PATH, "--save-state", stored.getFullPathName(), "--drive", "9", "--ts-mid", "-5", "--out-level", "-4", "--ir-on", "0" });
+    ASSERT_TRUE (saved.finished && saved.exitCode == 0) << saved.output;
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stored.loadFileAsData (state));
+
+    const auto preset = folder.getChildFile ("preset.ttl");
+    ASSERT_TRUE (preset.replaceWithText ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                         "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                                         "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                         "<> a pset:Preset ;\n"
+                                         "    lv2:appliesTo <" MORDYX_LV2_URI "> ;\n"
+                                         "    state:state [ <" MORDYX_LV2_URI ":StateString> \""
+                                         + state.toBase64Encoding() + "\" ] .\n",
+                                         false, false, "\n"));
+
+    expectSameSound ("stored", { "--state", preset.getFullPathName() }, { "--state", stored.getFullPathName() });
+    expectSameSound ("stored-and-set", { "--state", preset.getFullPathName(), "--set", "drive=4" }, { "--state", stored.getFullPathName(), "--drive", "4" });
+}
