@@ -52,26 +52,29 @@ void PrintTo (const Format& format, std::ostream* stream)
     *stream << format.name;
 }
 
-struct Run
+struct ProgramRun
 {
     int exitCode = -1;
     juce::StringArray lines;
 };
 
-// A run that has not finished within a minute is ended, so that a stuck
-// program fails the test rather than holding it up.
-Run run (const juce::StringArray& command)
+// A run that has not finished within the given seconds is ended, so that a
+// stuck program fails the test rather than holding it up; its exit code is
+// then 124.
+constexpr auto endedForTakingTooLong = 124;
+
+ProgramRun run (const juce::StringArray& command, int seconds = 60)
 {
-    juce::StringArray limited { "timeout", "-k", "5", "60" };
+    juce::StringArray limited { "timeout", "-k", "5", juce::String (seconds) };
     limited.addArray (command);
 
     juce::ChildProcess process;
-    Run result;
+    ProgramRun result;
 
     if (process.start (limited))
     {
         result.lines = juce::StringArray::fromLines (process.readAllProcessOutput());
-        result.exitCode = process.waitForProcessToFinish (70000) ? (int) process.getExitCode() : -1;
+        result.exitCode = process.waitForProcessToFinish ((seconds + 10) * 1000) ? (int) process.getExitCode() : -1;
     }
 
     return result;
@@ -220,7 +223,14 @@ protected:
         const auto exported = folder.getChildFile (name + "-ardour.wav");
         const auto rendered = folder.getChildFile (name + "-renderer.wav");
 
-        const auto exportRun = run (withArdourEnvironment ({ "ardour7-export", "-b", "float", "-o", exported.getFullPathName(), session.getFullPathName(), "mordyx" }));
+        // Ardour 7.3's export tool now and then never starts writing, with an
+        // empty session as with this one; it takes a few seconds when it
+        // does, so a run stuck for longer is ended and the export made again.
+        ProgramRun exportRun;
+
+        for (auto attempt = 0; attempt < 3 && (attempt == 0 || exportRun.exitCode == endedForTakingTooLong); ++attempt)
+            exportRun = run (withArdourEnvironment ({ "ardour7-export", "-b", "float", "-o", exported.getFullPathName(), session.getFullPathName(), "mordyx" }), 20);
+
         ASSERT_EQ (exportRun.exitCode, 0) << exportRun.lines.joinIntoString ("\n");
 
         juce::StringArray render { MORDYX_RENDER_PATH, take.getFullPathName(), rendered.getFullPathName(), "--bits", "32f" };
