@@ -93,7 +93,8 @@ bool describe (juce::String& text)
         if (parameter->convertFrom0to1 (parameter->getDefaultValue()) != expected.byDefault)
             return fail (juce::String ("the processor's default for ") + expected.id + " is not the port's");
 
-        ports << "\t] , [\n" << describePort (i, *parameter);
+        ports << "\t] , [\n"
+              << describePort (i, *parameter);
     }
 
     const juce::String lastPortEnd ("\t] ;\n\topts:supportedOption");

@@ -48,11 +48,11 @@ constexpr size_t eventCapacity = 1 << 17;
 } // namespace
 
 Lv2ParameterPorts::Lv2ParameterPorts (LV2_Handle wrappedIn, LV2_URID_Map& map)
-    : wrapped (wrappedIn),
-      patchSet (map.map (map.handle, LV2_PATCH__Set)),
-      patchProperty (map.map (map.handle, LV2_PATCH__property)),
-      patchValue (map.map (map.handle, LV2_PATCH__value)),
-      events (eventCapacity)
+    : wrapped (wrappedIn)
+    , patchSet (map.map (map.handle, LV2_PATCH__Set))
+    , patchProperty (map.map (map.handle, LV2_PATCH__property))
+    , patchValue (map.map (map.handle, LV2_PATCH__value))
+    , events (eventCapacity)
 {
     lv2_atom_forge_init (&forge, &map);
 

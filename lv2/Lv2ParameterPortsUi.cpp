@@ -38,15 +38,15 @@ std::map<LV2UI_Handle, Lv2ParameterPortsUi>& Lv2ParameterPortsUi::links()
 }
 
 Lv2ParameterPortsUi::Lv2ParameterPortsUi (LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn, LV2_URID_Map& map)
-    : write (writeIn),
-      controller (controllerIn),
-      eventTransfer (map.map (map.handle, LV2_ATOM__eventTransfer)),
-      object (map.map (map.handle, LV2_ATOM__Object)),
-      patchSet (map.map (map.handle, LV2_PATCH__Set)),
-      patchProperty (map.map (map.handle, LV2_PATCH__property)),
-      patchValue (map.map (map.handle, LV2_PATCH__value)),
-      urid (map.map (map.handle, LV2_ATOM__URID)),
-      atomFloat (map.map (map.handle, LV2_ATOM__Float))
+    : write (writeIn)
+    , controller (controllerIn)
+    , eventTransfer (map.map (map.handle, LV2_ATOM__eventTransfer))
+    , object (map.map (map.handle, LV2_ATOM__Object))
+    , patchSet (map.map (map.handle, LV2_PATCH__Set))
+    , patchProperty (map.map (map.handle, LV2_PATCH__property))
+    , patchValue (map.map (map.handle, LV2_PATCH__value))
+    , urid (map.map (map.handle, LV2_ATOM__URID))
+    , atomFloat (map.map (map.handle, LV2_ATOM__Float))
 {
     for (size_t i = 0; i < Lv2PortLayout::numParameters; ++i)
         properties[i] = map.map (map.handle, Lv2PortLayout::propertyUriFor (i).c_str());
@@ -149,7 +149,8 @@ const LV2UI_Descriptor& Lv2ParameterPortsUi::descriptor()
 
             wrappedDescriptor().port_event (handle, port, size, format, buffer);
         },
-        [] (const char* uri) { return wrappedDescriptor().extension_data (uri); }
+        [] (const char* uri)
+        { return wrappedDescriptor().extension_data (uri); }
     };
 
     return descriptor;

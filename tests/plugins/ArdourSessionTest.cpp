@@ -15,9 +15,9 @@ namespace
 struct Knob
 {
     const char* control; // Ardour's name for the control, spaces as underscores
-    const char* option;  // mordyx-render's
+    const char* option; // mordyx-render's
     float minimum, maximum, byDefault;
-    float set;     // set in the new session
+    float set; // set in the new session
     float changed; // after the session is opened again
 };
 

@@ -319,7 +319,7 @@ TEST_F (Lv2BundleRender, RestoredStateStandsUntilTheHostSetsAPort)
                                          "<> a pset:Preset ;\n"
                                          "    lv2:appliesTo <" MORDYX_LV2_URI "> ;\n"
                                          "    state:state [ <" MORDYX_LV2_URI ":StateString> \""
-                                         + state.toBase64Encoding() + "\" ] .\n",
+                                             + state.toBase64Encoding() + "\" ] .\n",
                                          false, false, "\n"));
 
     expectSameSound ("stored", { "--state", preset.getFullPathName() }, { "--state", stored.getFullPathName() });
