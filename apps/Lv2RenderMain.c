@@ -47,6 +47,10 @@ static void printUsage (void)
           "                      is padded with silence\n"
           "  --set SYMBOL=VALUE  sets a control input port, by symbol, within its range; ports not\n"
           "                      set keep their defaults (repeat for several)\n"
+          "  --state FILE        restores a stored state (an LV2 preset's or state's .ttl file)\n"
+          "                      before anything runs, as a host opening a preset does: the port\n"
+          "                      values it holds, then the plug-in's own state; --set wins over\n"
+          "                      the file's port values\n"
           "  --timing            prints the time spent in the plug-in (\"timing: \" lines): CPU time\n"
           "                      of the whole process and wall clock around each block, as\n"
           "                      real-time factors, and the mean and slowest block\n"
@@ -257,6 +261,7 @@ typedef struct
     bool timing;
     const char* blockTimesPath;
     bool help;
+    const char* statePath;
     Setting* settings;
     int numSettings;
 } Options;
@@ -297,6 +302,18 @@ static bool parseOptions (int argc, char** argv, Options* options)
         if (strcmp (argument, "--timing") == 0)
         {
             options->timing = true;
+            continue;
+        }
+
+        if (strcmp (argument, "--state") == 0)
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                printError ("--state needs a file name");
+                return false;
+            }
+
+            options->statePath = argv[++i];
             continue;
         }
 
@@ -790,6 +807,48 @@ static bool instantiate (Host* host, int blockSize)
     return true;
 }
 
+typedef struct
+{
+    Host* host;
+    const Options* options;
+    LV2_URID floatType;
+} StateRestore;
+
+static void setPortFromState (const char* symbol, void* data, const void* value, uint32_t size, uint32_t type)
+{
+    const StateRestore* restore = data;
+
+    if (type != restore->floatType || size != sizeof (float))
+        return;
+
+    for (int s = 0; s < restore->options->numSettings; ++s)
+        if (strcmp (restore->options->settings[s].symbol, symbol) == 0)
+            return;
+
+    for (uint32_t i = 0; i < restore->host->numPorts; ++i)
+        if (restore->host->ports[i].kind == controlInput && strcmp (restore->host->ports[i].symbol, symbol) == 0)
+            memcpy (&restore->host->ports[i].value, value, sizeof (float));
+}
+
+static bool restoreState (Host* host, const Options* options)
+{
+    if (options->statePath == NULL)
+        return true;
+
+    LilvState* state = lilv_state_new_from_file (host->world, &host->map, NULL, options->statePath);
+
+    if (state == NULL)
+    {
+        printError ("cannot read the LV2 state in %s", options->statePath);
+        return false;
+    }
+
+    StateRestore restore = { host, options, mapUri (&host->urids, LV2_ATOM__Float) };
+    lilv_state_restore (state, host->instance, setPortFromState, &restore, 0, host->featureList);
+    lilv_state_free (state);
+    return true;
+}
+
 static void runBlock (Host* host, int blockSize, LV2_URID sequenceType, LV2_URID chunkType)
 {
     for (uint32_t i = 0; i < host->numPorts; ++i)
@@ -964,6 +1023,7 @@ int main (int argc, char** argv)
                           && describePorts (&host, &options)
                           && openFiles (&host, &options)
                           && instantiate (&host, options.blockSize)
+                          && restoreState (&host, &options)
                           && render (&host, &options);
 
     closeHost (&host);

@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libbenchmark-dev libfftw3-dev libsndfile1-dev
     liblilv-dev lv2-dev guitarix-lv2
     xvfb xauth jackd2 openbox libxtst-dev
-    jalv lilv-utils sordi
+    jalv lilv-utils sordi ardour
     "$@"
 )
 

@@ -67,7 +67,7 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 gx_uri="http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST"
-mordyx_uri="https://ondrix.example/plugins/mordyx"
+mordyx_uri="urn:ondrix:mordyx"
 
 "$root/scripts/build.sh" --target mordyx-render mordyx-lv2-render mordyx-benchmarks mordyx-guitar-take mordyx-audio-diff
 

@@ -631,6 +631,71 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
 }
 
+TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
+{
+    // A knob dragged on the plug-in's own panel, while audio plays: the
+    // host's control for it follows, as automation and control surfaces
+    // need it to. In the LV2 build the plug-in reports the new value to its
+    // editor, which writes it to the knob's port.
+    ScreenClicker screen;
+    ASSERT_TRUE (screen.isOpen());
+
+    auto instance = create (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance, 48000.0, 256);
+
+    std::atomic<bool> playing { true };
+    std::thread audio ([&]
+                       {
+                           std::mt19937 random (1);
+                           auto buffer = noise (2, 256, random);
+                           juce::MidiBuffer midi;
+
+                           while (playing)
+                           {
+                               instance->processBlock (buffer, midi);
+                               std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                           } });
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    juce::Component window;
+    window.addAndMakeVisible (*editor);
+    window.setBounds (40, 40, editor->getWidth(), editor->getHeight());
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (screen.moveTo (1000, 1100));
+    runMessageLoopFor (4500);
+
+    EXPECT_NEAR (valueOf (*instance, "ts-low"), 0.0f, 0.05f);
+
+    // The "L O W" knob: the tone block's left column, lower row, raised by
+    // the stagger, in a panel 1.85 times as high as it is wide. Dragged all
+    // the way down.
+    const auto area = window.getScreenBounds();
+    const auto width = (float) area.getWidth();
+    const auto height = (float) (int) (1.85f * width);
+    const auto knob = 0.12f * height;
+    const auto stagger = 0.04f * width;
+    const juce::Point<int> low { area.getX() + (int) (0.74f * width - (0.01f * width + knob) / 2.0f),
+                                 area.getY() + (int) (0.175f * height + (stagger + knob) / 2.0f - 1.5f * stagger) };
+    ASSERT_TRUE (screen.drag (low, low + juce::Point<int> (0, 300)));
+    runMessageLoopFor (1000);
+
+    EXPECT_NEAR (valueOf (*instance, "ts-low"), -12.0f, 0.05f);
+
+    window.removeChildComponent (editor.get());
+    editor = nullptr;
+    window.removeFromDesktop();
+
+    // As in the test above: the plug-in's image cache lets go first.
+    runMessageLoopFor (7500);
+
+    playing = false;
+    audio.join();
+}
+
 TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
 {
     // Each format's editor on the display, as the user sees it once the

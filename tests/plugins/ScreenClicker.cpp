@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <thread>
+
 ScreenClicker::ScreenClicker()
     : display (XOpenDisplay (nullptr))
 {
@@ -35,6 +38,29 @@ bool ScreenClicker::click (int x, int y) const
         return false;
 
     XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+    XTestFakeButtonEvent (connection, 1, False, CurrentTime);
+    XSync (connection, False);
+    return true;
+}
+
+bool ScreenClicker::drag (juce::Point<int> from, juce::Point<int> to) const
+{
+    auto* connection = static_cast<Display*> (display);
+
+    if (! moveTo (from.x, from.y))
+        return false;
+
+    XTestFakeButtonEvent (connection, 1, True, CurrentTime);
+    XSync (connection, False);
+    constexpr auto steps = 30;
+
+    for (auto step = 1; step <= steps; ++step)
+    {
+        const auto point = from + (to - from) * step / steps;
+        moveTo (point.x, point.y);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
     XTestFakeButtonEvent (connection, 1, False, CurrentTime);
     XSync (connection, False);
     return true;

@@ -21,6 +21,10 @@ public:
 
     bool click (int x, int y) const;
 
+    // Presses the left button at the first point, moves to the second in
+    // small steps, as a hand does, and lets go there.
+    bool drag (juce::Point<int> from, juce::Point<int> to) const;
+
     // The area's pixels, row by row, as 0xRRGGBB; empty when it cannot be read.
     std::vector<std::uint32_t> capture (juce::Rectangle<int> area) const;
 
