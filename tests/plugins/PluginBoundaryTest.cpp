@@ -135,6 +135,46 @@ double rmsDecibels (const juce::AudioBuffer<float>& buffer, int channel, int sta
     return 10.0 * std::log10 (sum / (double) length + 1.0e-30);
 }
 
+// Half a second of silence, then a second of picked chords, louder on the
+// left.
+juce::AudioBuffer<float> pickedChords (double rate)
+{
+    juce::AudioBuffer<float> input (2, (int) (1.5 * rate));
+    input.clear();
+
+    for (auto i = (int) (0.5 * rate); i < input.getNumSamples(); ++i)
+    {
+        const auto t = (double) i / rate - 0.5;
+        const auto envelope = std::exp (-3.0 * std::fmod (t, 0.5));
+        const auto chord = std::sin (2.0 * juce::MathConstants<double>::pi * 82.4 * t) + std::sin (2.0 * juce::MathConstants<double>::pi * 123.5 * t)
+                           + std::sin (2.0 * juce::MathConstants<double>::pi * 164.8 * t);
+        input.setSample (0, i, (float) (0.1 * envelope * chord));
+        input.setSample (1, i, (float) (0.08 * envelope * chord));
+    }
+
+    return input;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, (unsigned int) samples.getNumChannels(), 32, {}, 0));
+    return writer != nullptr && writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+    return samples;
+}
+
 juce::String runRenderer (const juce::StringArray& arguments)
 {
     juce::ChildProcess renderer;
@@ -505,26 +545,9 @@ TEST_P (PluginBoundary, SoundsLikeTheRendererAtSeveralBlockSizes)
     // Half a second of silence, in which the plug-in moves to the settings
     // automated after it was prepared (the renderer starts with them), then a
     // second of picked chords.
-    juce::AudioBuffer<float> input (2, 72000);
-    input.clear();
-
-    for (auto i = 24000; i < input.getNumSamples(); ++i)
-    {
-        const auto t = (double) (i - 24000) / rate;
-        const auto envelope = std::exp (-3.0 * std::fmod (t, 0.5));
-        const auto chord = std::sin (2.0 * juce::MathConstants<double>::pi * 82.4 * t) + std::sin (2.0 * juce::MathConstants<double>::pi * 123.5 * t)
-                           + std::sin (2.0 * juce::MathConstants<double>::pi * 164.8 * t);
-        input.setSample (0, i, (float) (0.1 * envelope * chord));
-        input.setSample (1, i, (float) (0.08 * envelope * chord));
-    }
-
+    const auto input = pickedChords (rate);
     const auto inputFile = folder.getChildFile ("dry.wav");
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (inputFile), rate, 2, 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()));
-    }
+    ASSERT_TRUE (writeWav (inputFile, input, rate));
 
     const std::map<juce::String, float> settings { { "drive", 6.5f }, { "ir-mix", 0.3f }, { "ts-high", 4.0f } };
 
@@ -539,11 +562,8 @@ TEST_P (PluginBoundary, SoundsLikeTheRendererAtSeveralBlockSizes)
 
         ASSERT_EQ (runRenderer (arguments), "") << context;
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (renderedFile), true));
-        ASSERT_NE (reader, nullptr) << context;
-        juce::AudioBuffer<float> rendered (2, (int) reader->lengthInSamples);
-        reader->read (&rendered, 0, rendered.getNumSamples(), 0, true, true);
+        const auto rendered = readWav (renderedFile);
+        ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples()) << context;
 
         auto instance = create (rate, blockSize);
         ASSERT_NE (instance, nullptr);
@@ -571,6 +591,48 @@ TEST_P (PluginBoundary, SoundsLikeTheRendererAtSeveralBlockSizes)
         EXPECT_GT (peak, 0.05f) << context;
         EXPECT_LT (largest, 1.0e-5f * peak) << context << ", peak " << peak << ", first different at sample " << firstDifferent;
     }
+}
+
+TEST_P (PluginBoundary, APresetsNameAndSoundComeBackWithAStoredState)
+{
+    // A session saved while the panel showed the factory preset "Lead".
+    constexpr auto rate = 48000.0;
+    const auto stateFile = folder.getChildFile ("lead.state");
+    ASSERT_EQ (runRenderer ({ "--preset", "Lead", "--save-state", stateFile.getFullPathName() }), "");
+    juce::MemoryBlock blob;
+    ASSERT_TRUE (stateFile.loadFileAsData (blob));
+
+    auto instance = create (rate, 512);
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance, rate, 512);
+    restore (*instance, plugin->withProcessorState (hostStateOf (*instance), blob));
+
+    const auto stored = plugin->processorStateIn (hostStateOf (*instance));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (stored.getData(), (int) stored.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("preset"), "Lead");
+
+    const auto input = pickedChords (rate);
+    const auto inputFile = folder.getChildFile ("dry.wav");
+    const auto renderedFile = folder.getChildFile ("lead.wav");
+    ASSERT_TRUE (writeWav (inputFile, input, rate));
+    ASSERT_EQ (runRenderer ({ inputFile.getFullPathName(), renderedFile.getFullPathName(), "--bits", "32f", "--preset", "Lead" }), "");
+    const auto rendered = readWav (renderedFile);
+    ASSERT_EQ (rendered.getNumSamples(), input.getNumSamples());
+
+    // The restore already played the take's first two blocks.
+    const auto played = play (*instance, input, 512, 1024);
+    auto largest = 0.0f, peak = 0.0f;
+
+    for (auto channel = 0; channel < 2; ++channel)
+        for (auto i = (int) (0.5 * rate); i < input.getNumSamples(); ++i)
+        {
+            largest = juce::jmax (largest, std::abs (played.getSample (channel, i) - rendered.getSample (channel, i)));
+            peak = juce::jmax (peak, std::abs (rendered.getSample (channel, i)));
+        }
+
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_LT (largest, 1.0e-4f * peak) << "peak " << peak;
 }
 
 TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
