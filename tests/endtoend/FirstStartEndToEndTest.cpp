@@ -1,3 +1,4 @@
+#include "EditorLayout.h"
 #include "MordyxSession.h"
 
 #include <gtest/gtest.h>
@@ -6,67 +7,6 @@
 
 namespace
 {
-// Where the user finds things in the portrait editor, which keeps a height
-// of 1.85 times its width; all in the editor's own pixels.
-struct EditorLayout
-{
-    explicit EditorLayout (int editorWidth)
-        : width ((float) editorWidth)
-        , height ((float) (int) (1.85f * (float) editorWidth))
-    {
-    }
-
-    int stripHeight() const { return (int) (height * 0.04f); }
-
-    // Right of "ABOUT" in the header row.
-    std::pair<int, int> settingsButton() const
-    {
-        const auto row = 0.03f * height;
-        const auto button = 0.85f * row;
-        const auto margin = 0.5f * (row - button);
-        return { (int) (margin + 4.55f * button), (int) (margin + 0.5f * button) };
-    }
-
-    // The toggle at the top of the settings popup, which is 0.9 of the
-    // editor's width and 0.45 of its height, centred.
-    std::pair<int, int> muteToggle() const
-    {
-        const auto unit = 1.35f * width;
-        const auto popupWidth = 0.9f * width;
-        const auto popupTop = 0.5f * height - 0.225f * height;
-        return { (int) (0.05f * width + 0.35f * popupWidth), (int) (popupTop + 0.02f * unit + 0.0225f * unit) };
-    }
-
-    // A spot of the veil well below the popup.
-    std::pair<int, int> veil() const { return { (int) (0.5f * width), (int) (0.9f * height) }; }
-
-    // Spots of the product panel: plain background between the dot field
-    // and the tone knobs, the slanted lower panel, and the centre of a dot
-    // in the field's first column.
-    std::pair<int, int> background() const { return { (int) (0.45f * width), (int) (0.05f * height) }; }
-    std::pair<int, int> lowerPanel() const { return { (int) (0.3f * width), (int) (0.96f * height) }; }
-    std::pair<int, int> dot() const { return { (int) (0.005f * width), (int) (0.405f * width) }; }
-
-    // The box of the "N A S T Y" label under the mix slider, and a band
-    // across the tone block that holds the "L O W" label and no other.
-    X11Desktop::Area nastyLabel() const
-    {
-        return { (int) (0.02f * width), (int) (0.835f * height + 1.275f * 0.025f * height), (int) (0.35f * width), (int) (0.025f * height) };
-    }
-
-    X11Desktop::Area lowLabelBand() const { return { (int) (0.39f * width), (int) (0.26f * height), (int) (0.47f * width), (int) (0.04f * height) }; }
-
-    // The "L O W" knob: the left column, the lower row, raised by the stagger.
-    std::pair<int, int> lowKnob() const
-    {
-        const auto knob = 0.12f * height;
-        const auto stagger = 0.04f * width;
-        return { (int) (0.74f * width - (0.01f * width + knob) / 2.0f), (int) (0.175f * height + (stagger + knob) / 2.0f - 1.5f * stagger) };
-    }
-
-    float width, height;
-};
-
 // A first start of the application, as a guitarist makes it: a window
 // manager on the display, Mordyx set to use the test's JACK server and
 // nothing else stored.

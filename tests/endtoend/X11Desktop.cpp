@@ -157,6 +157,32 @@ bool X11Desktop::click (const std::string& title, int x, int y) const
     return true;
 }
 
+bool X11Desktop::pressKeys (const std::vector<std::string>& keyNames) const
+{
+    auto* connection = connectionOf (display);
+
+    if (connection == nullptr)
+        return false;
+
+    for (const auto& name : keyNames)
+    {
+        const auto keycode = XKeysymToKeycode (connection, XStringToKeysym (name.c_str()));
+
+        if (keycode == 0)
+            return false;
+
+        XTestFakeKeyEvent (connection, keycode, True, CurrentTime);
+        XFlush (connection);
+        pause (30);
+        XTestFakeKeyEvent (connection, keycode, False, CurrentTime);
+        XFlush (connection);
+        pause (30);
+    }
+
+    pause (150);
+    return true;
+}
+
 bool X11Desktop::drag (const std::string& title, int x0, int y0, int x1, int y1) const
 {
     auto* connection = connectionOf (display);

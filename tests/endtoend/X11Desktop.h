@@ -37,6 +37,11 @@ public:
     // empty when the area does not lie inside the window.
     std::vector<std::uint32_t> capture (const std::string& title, int x, int y, int width, int height) const;
 
+    // Presses and lets go of each key in turn, as a hand on the keyboard
+    // would, into whichever window has the keyboard focus. Keys are X key
+    // names ("e", "space", "Return", "Up").
+    bool pressKeys (const std::vector<std::string>& keyNames) const;
+
     // A close request as the window manager's close button sends it.
     bool requestClose (const std::string& title) const;
 
