@@ -1,8 +1,10 @@
 #include "engine/MordaxAudioProcessor.h"
 #include "engine/PresetLibrary.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -286,4 +288,43 @@ TEST (PresetState, TheNameTravelsWithTheStateAndADefaultStateStaysAsItWas)
     // A state without a name clears it.
     restored.setStateInformation (plain.getData(), (int) plain.getSize());
     EXPECT_EQ (restored.getPresetName(), "");
+}
+
+TEST (PresetState, LoadingWhileAudioRunsAllocatesNothingAndAutomationStillWorks)
+{
+    MordaxAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+
+    const auto playBlocks = [&] (int count)
+    {
+        const ScopedAllocationCount allocations;
+
+        for (auto block = 0; block < count; ++block)
+        {
+            for (auto channel = 0; channel < 2; ++channel)
+                for (auto i = 0; i < 128; ++i)
+                    buffer.setSample (channel, i, 0.2f * std::sin (0.02f * (float) (block * 128 + i)));
+
+            processor.processBlock (buffer, midi);
+        }
+
+        return allocations.count();
+    };
+
+    playBlocks (50);
+
+    for (const auto& preset : PresetLibrary::factoryPresets())
+    {
+        SCOPED_TRACE (preset.name);
+        preset.applyTo (processor.parameters);
+        EXPECT_EQ (playBlocks (20), 0u);
+        EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 128)));
+    }
+
+    // The parameters stay the host's to automate.
+    auto* drive = processor.parameters.getParameter ("drive");
+    drive->setValueNotifyingHost (0.25f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "drive"), 5.0f);
 }
