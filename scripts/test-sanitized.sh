@@ -15,6 +15,7 @@ case "$kind" in
     address)
         sanitizers="address,undefined"
         export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+        export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
         ;;
     thread)

@@ -42,6 +42,11 @@ protected:
 
 TEST_F (Jalv, ShowsTheEditorAndPlaysThroughThePlugIn)
 {
+    // An instrumented plug-in needs the sanitizer's runtime in the host
+    // process, and jalv is not built with it.
+    if (std::string (MORDYX_SANITIZERS).find ("address") != std::string::npos)
+        GTEST_SKIP() << "jalv cannot load a plug-in built with AddressSanitizer";
+
     log = home / "jalv.log";
     auto jalv = launchJalv();
 
