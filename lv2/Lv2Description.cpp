@@ -1,6 +1,7 @@
 #include "lv2/Lv2Description.h"
 
 #include "engine/PluginFactory.h"
+#include "engine/PresetLibrary.h"
 #include "lv2/Lv2PortLayout.h"
 
 #include <iostream>
@@ -105,11 +106,46 @@ bool describe (juce::String& text)
     text = text.replace (lastPortEnd, ports + lastPortEnd);
     return true;
 }
+// The factory presets as LV2 presets that set the control ports. JUCE's own
+// entry for its single program stays as it is.
+juce::String factoryPresets()
+{
+    juce::String text;
+    auto number = 0;
+
+    for (const auto& preset : PresetLibrary::factoryPresets())
+    {
+        text << "\n<" << JucePlugin_LV2URI << ":factory" << ++number << ">\n"
+             << "\ta pset:Preset ;\n"
+             << "\tlv2:appliesTo <" << JucePlugin_LV2URI << "> ;\n"
+             << "\trdfs:label \"" << preset.name << "\" ;\n"
+             << "\tlv2:port";
+
+        for (size_t i = 0; i < Lv2PortLayout::numParameters; ++i)
+            text << (i == 0 ? " [\n" : " , [\n")
+                 << "\t\tlv2:symbol \"" << Lv2PortLayout::symbolFor (i) << "\" ;\n"
+                 << "\t\tpset:value " << juce::String (preset.values.at (Lv2PortLayout::parameters[i].id), 3) << "\n\t]";
+
+        text << " .\n";
+    }
+
+    return text;
+}
 } // namespace
 
-int Lv2Description::addParameterPorts (const char* libraryPath)
+int Lv2Description::complete (const char* libraryPath)
 {
-    const auto description = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (libraryPath)).getSiblingFile ("dsp.ttl");
+    const auto library = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (libraryPath));
+    const auto manifest = library.getSiblingFile ("manifest.ttl");
+    const auto manifestText = manifest.loadFileAsString();
+
+    if (! manifestText.contains ("@prefix pset:") || ! manifest.replaceWithText (manifestText + factoryPresets(), false, false, "\n"))
+    {
+        fail ("cannot add the factory presets to " + manifest.getFullPathName());
+        return 1;
+    }
+
+    const auto description = library.getSiblingFile ("dsp.ttl");
     auto text = description.loadFileAsString();
 
     if (text.isEmpty())

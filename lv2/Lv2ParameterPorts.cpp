@@ -181,7 +181,7 @@ const LV2_Descriptor& Lv2ParameterPorts::descriptor()
                 [] (const char* library) -> int
                 {
                     const auto written = wrappedExtension<TurtleRecall> (turtleRecallUri)->doRecall (library);
-                    return written != 0 ? written : Lv2Description::addParameterPorts (library);
+                    return written != 0 ? written : Lv2Description::complete (library);
                 }
             };
 

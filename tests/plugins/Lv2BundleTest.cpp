@@ -170,6 +170,34 @@ TEST (Lv2Bundle, Lv2infoListsThePlugInWithItsPorts)
     EXPECT_TRUE (irOn.contains ("lv2core#toggled")) << irOn;
 }
 
+TEST (Lv2Bundle, OffersTheFactoryPresetsToHostsPresetMenus)
+{
+    // The factory presets as the renderer lists them, up to the user's.
+    juce::ChildProcess renderer;
+    ASSERT_TRUE (renderer.start (juce::StringArray { MORDYX_RENDER_PATH, "--list-presets" }));
+    const auto listed = renderer.readAllProcessOutput();
+    juce::StringArray factory;
+
+    for (const auto& line : juce::StringArray::fromLines (listed.fromFirstOccurrenceOf ("Factory presets:\n", false, false)))
+    {
+        if (! line.startsWith ("  "))
+            break;
+
+        factory.add (line.trim());
+    }
+
+    ASSERT_GE (factory.size(), 8) << listed;
+
+    const auto info = runLv2Tool ({ "lv2info", MORDYX_LV2_URI });
+    ASSERT_EQ (info.exitCode, 0) << info.output;
+    auto offered = juce::StringArray::fromLines (info.output.fromFirstOccurrenceOf ("Presets:", false, false).upToFirstOccurrenceOf ("Port 0:", false, false));
+    offered.trim();
+
+    for (const auto& name : factory)
+        EXPECT_TRUE (offered.contains (name)) << name << " is not among\n"
+                                              << offered.joinIntoString ("\n");
+}
+
 TEST (Lv2Bundle, IsFiledAsADistortionPlugIn)
 {
     // Hosts sort plug-ins by LV2 class, whose names come with LV2 itself;
