@@ -73,9 +73,11 @@ TEST (MakeFilter, RatesBelow1000LeaveTheBankUnchanged)
     EXPECT_NEAR (magnitudeDb (bank, 1000.0, 48000.0), 6.0, 1.0e-3);
 }
 
+// A peak at or above half the rate is written flat whatever its frequency,
+// so it cannot show the clamp; the other three types do.
 TEST (MakeFilter, FrequencyIsClampedToHalfTheRate)
 {
-    for (const auto type : { peak, highShelf, highPass })
+    for (const auto type : { lowShelf, highShelf, highPass })
     {
         FilterBank clamped, atNyquist;
         makeFilter (clamped, type, 8000.0, 7000.0f, 6.0f, 0.5f);
@@ -246,8 +248,7 @@ TEST (MordaxToneStack, EightKilohertzBuildsTheAirBoostAtHalfTheRate)
     toneStack.process (juce::dsp::ProcessContextReplacing<float> (block));
     capturedLines();
 
-    FilterBank expected;
-    makeFilter (expected, peak, 8000.0, 4000.0f, 6.0f, 0.5f);
-    EXPECT_EQ (coefficientsOf (toneStack.airBoostFilter), coefficientsOf (expected));
+    // A peak at half the rate has no band left: the boost is exactly flat.
+    EXPECT_EQ (coefficientsOf (toneStack.airBoostFilter), (std::vector<float> { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
     EXPECT_NEAR (magnitudeDb (toneStack.airCutFilter, 300.0, 8000.0), -6.0, 0.01);
 }

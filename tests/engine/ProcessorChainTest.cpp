@@ -179,9 +179,9 @@ TEST (ProcessorChain, LowestOutputLevelStillPassesTheSignal)
     const auto reference = loud.run (guitar (2, 256));
     const auto attenuated = quiet.run (guitar (2, 256));
 
+    // -48 dB is a factor of 10^(-48/20) = 0.0039810717.
     juce::AudioBuffer<float> expected (reference);
-    expected.applyGain (juce::Decibels::decibelsToGain (-48.0f));
-    EXPECT_NEAR (juce::Decibels::decibelsToGain (-48.0f), 0.00398f, 1.0e-5f);
+    expected.applyGain (0.0039810717f);
     expectBuffersNear (attenuated, 0, expected, 0, 1.0e-7f);
 }
 

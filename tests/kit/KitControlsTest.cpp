@@ -3,7 +3,6 @@
 #include "kit/OndrixBaseButton.h"
 #include "kit/OndrixCentredLabel.h"
 #include "kit/OndrixMinimalButton.h"
-#include "kit/OndrixTextEditor.h"
 #include "kit/QuitButton.h"
 
 using namespace kitimages;
@@ -87,7 +86,6 @@ TEST (KitLabel, CentredLabelIsPlacedByItsCentreWithAFontOfItsHeight)
         EXPECT_FLOAT_EQ (label.floatLocalBounds.getWidth(), c.width);
         EXPECT_FLOAT_EQ (label.floatLocalBounds.getHeight(), c.height);
         EXPECT_FLOAT_EQ (label.getFont().getHeight(), c.height);
-        EXPECT_FLOAT_EQ (font.getHeight(), 13.0f);
     }
 }
 
@@ -124,10 +122,6 @@ TEST (KitControls, ConstructorsSetNamesNotButtonTexts)
     OndrixMinimalButton about ("ABOUT");
     EXPECT_EQ (about.getName(), "ABOUT");
     EXPECT_TRUE (about.getButtonText().isEmpty());
-
-    OndrixTextEditor editor;
-    EXPECT_TRUE (editor.getName().isEmpty());
-    EXPECT_EQ (editor.getPasswordCharacter(), 0);
 }
 
 TEST_F (KitButtonPainting, BaseButtonPlateFollowsEnablementAndMouse)

@@ -167,8 +167,16 @@ TEST (Popups, AboutBoxShowsNameVersionAndMaker)
     OndrixAboutWindow about;
     EXPECT_EQ (about.titleLabel.getText(), "Mordyx");
     EXPECT_EQ (about.versionLabel.getText(), "v 1.0.0");
-    EXPECT_EQ (about.makerLabel.getText(), "Ondrix DSP " + juce::String (__DATE__).getLastCharacters (4));
-    EXPECT_TRUE (about.makerLabel.getText().getLastCharacters (4).containsOnly ("0123456789"));
+
+    // The maker and the year the kit was built: not before the kit existed,
+    // not after this test program was linked.
+    const auto maker = about.makerLabel.getText();
+    const auto year = maker.fromFirstOccurrenceOf ("Ondrix DSP ", false, false);
+    const auto linked = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getLastModificationTime();
+    EXPECT_TRUE (maker.startsWith ("Ondrix DSP ")) << maker;
+    EXPECT_TRUE (year.length() == 4 && year.containsOnly ("0123456789")) << maker;
+    EXPECT_GE (year.getIntValue(), 2022) << maker;
+    EXPECT_LE (year.getIntValue(), linked.getYear()) << maker;
 }
 
 TEST (Popups, SettingsPopupPlacesTheToggleAloneUntilItHasASelector)
