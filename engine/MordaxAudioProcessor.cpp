@@ -79,10 +79,10 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     cabinet.setNewMixedImpulseResponseBuffer();
 }
 
-void MordaxAudioProcessor::finishImpulseResponseLoads()
+void MordaxAudioProcessor::installPendingBlends()
 {
-    preamp.finishLoading();
-    cabinet.finishLoading();
+    preamp.installPendingBlends();
+    cabinet.installPendingBlend();
 }
 
 void MordaxAudioProcessor::releaseResources() { }

@@ -48,7 +48,7 @@ struct Chain
         testing::internal::CaptureStdout();
         processor.prepareToPlay (sampleRate, blockSize);
         testing::internal::GetCapturedStdout();
-        processor.finishImpulseResponseLoads();
+        processor.installPendingBlends();
     }
 
     juce::AudioBuffer<float> run (juce::AudioBuffer<float> buffer)
