@@ -7,28 +7,6 @@ HorizontalSlider::HorizontalSlider()
     thumbPath.preallocateSpace (15);
 }
 
-void HorizontalSlider::resized()
-{
-    FloatPrecisionHorizontalSlider::resized();
-    updateGeometry();
-}
-
-void HorizontalSlider::valueChanged() { updateGeometry(); }
-
-// Holding the thumb lifts it, so the geometry follows the button as well as
-// the value.
-void HorizontalSlider::mouseDown (const juce::MouseEvent& e)
-{
-    FloatPrecisionHorizontalSlider::mouseDown (e);
-    updateGeometry();
-}
-
-void HorizontalSlider::mouseUp (const juce::MouseEvent& e)
-{
-    FloatPrecisionHorizontalSlider::mouseUp (e);
-    updateGeometry();
-}
-
 void HorizontalSlider::updateGeometry()
 {
     const auto& r = floatLocalBounds;
@@ -80,12 +58,9 @@ void HorizontalSlider::updateGeometry()
 
 void HorizontalSlider::paint (juce::Graphics& g)
 {
-    const auto brightness = isMouseOverOrDragging (false) ? 1.0f : 0.8f;
-
-    g.setColour (colors->trackGreen.withMultipliedBrightness (brightness));
+    g.setColour (colors->trackGreen.withMultipliedBrightness (brightness()));
     g.strokePath (trackPath, stroke);
-    g.setColour (juce::Colour (0x80000000));
-    g.strokePath (shadowPath, stroke);
-    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness));
+    strokeShadow (g, shadowPath);
+    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness()));
     g.strokePath (thumbPath, stroke);
 }

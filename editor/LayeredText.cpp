@@ -33,6 +33,27 @@ void LayeredText::drawFace (juce::Graphics& g, const juce::String& text) const
     draw (g, text, faceFont, faceBox);
 }
 
+void LayeredText::drawLayers (juce::Graphics& g, const juce::String& text, juce::Colour face) const
+{
+    drawGroup (g, this, &text, 1, face);
+}
+
+void LayeredText::drawGroup (juce::Graphics& g, const LayeredText* texts, const juce::String* strings, size_t count, juce::Colour face)
+{
+    g.setColour (juce::Colours::black);
+
+    for (size_t i = 0; i < count; ++i)
+        texts[i].drawShadow (g, strings[i]);
+
+    for (size_t i = 0; i < count; ++i)
+        texts[i].drawRim (g, strings[i]);
+
+    g.setColour (face);
+
+    for (size_t i = 0; i < count; ++i)
+        texts[i].drawFace (g, strings[i]);
+}
+
 void LayeredText::draw (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box) const
 {
     g.setFont (font);

@@ -20,6 +20,12 @@ public:
     void drawRim (juce::Graphics& g, const juce::String& text) const;
     void drawFace (juce::Graphics& g, const juce::String& text) const;
 
+    // All three layers of one text: shadow and rim in black, then the face.
+    void drawLayers (juce::Graphics& g, const juce::String& text, juce::Colour face) const;
+
+    // A group of texts[i] showing strings[i], layer by layer.
+    static void drawGroup (juce::Graphics& g, const LayeredText* texts, const juce::String* strings, size_t count, juce::Colour face);
+
     juce::Rectangle<float> getBox() const { return faceBox; }
     juce::Rectangle<float> getShadowBox() const { return shadowBox; }
     float getHeight() const { return faceFont.getHeight(); }

@@ -7,28 +7,6 @@ VerticalSlider::VerticalSlider()
     thumbPath.preallocateSpace (15);
 }
 
-void VerticalSlider::resized()
-{
-    FloatPrecisionVerticalSlider::resized();
-    updateGeometry();
-}
-
-void VerticalSlider::valueChanged() { updateGeometry(); }
-
-// Holding the thumb lifts it, so the geometry follows the button as well as
-// the value.
-void VerticalSlider::mouseDown (const juce::MouseEvent& e)
-{
-    FloatPrecisionVerticalSlider::mouseDown (e);
-    updateGeometry();
-}
-
-void VerticalSlider::mouseUp (const juce::MouseEvent& e)
-{
-    FloatPrecisionVerticalSlider::mouseUp (e);
-    updateGeometry();
-}
-
 void VerticalSlider::updateGeometry()
 {
     const auto& r = floatLocalBounds;
@@ -80,12 +58,9 @@ void VerticalSlider::updateGeometry()
 
 void VerticalSlider::paint (juce::Graphics& g)
 {
-    const auto brightness = isMouseOverOrDragging (false) ? 1.0f : 0.8f;
-
     g.setColour (colors->guideGreen);
     g.strokePath (trackPath, stroke);
-    g.setColour (juce::Colour (0x80000000));
-    g.strokePath (shadowPath, stroke);
-    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness));
+    strokeShadow (g, shadowPath);
+    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness()));
     g.strokePath (thumbPath, stroke);
 }
