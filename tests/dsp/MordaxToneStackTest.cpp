@@ -1,5 +1,6 @@
 #include "dsp/MordaxToneStack.h"
 #include "engine/MordaxAudioProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,6 @@ std::string capturedLines()
     juce::SharedResourcePointer<BassLinePrinter> printer;
     EXPECT_TRUE (printer->waitUntilWritten (5000));
     return testing::internal::GetCapturedStdout();
-}
-
-void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 // The tone stack on a real parameter tree, prepared at 44.1 kHz.

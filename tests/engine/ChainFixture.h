@@ -1,14 +1,9 @@
 #pragma once
 
 #include "engine/MordaxAudioProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
-
-inline void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 inline juce::AudioBuffer<float> guitar (int numChannels, int numSamples, int offset = 0)
 {
