@@ -1,12 +1,5 @@
 #include "editor/HorizontalSlider.h"
 
-HorizontalSlider::HorizontalSlider()
-{
-    trackPath.preallocateSpace (12);
-    shadowPath.preallocateSpace (15);
-    thumbPath.preallocateSpace (15);
-}
-
 void HorizontalSlider::updateGeometry()
 {
     const auto& r = floatLocalBounds;
@@ -25,19 +18,8 @@ void HorizontalSlider::updateGeometry()
     const auto left = margin + p * (w - 2.0f * margin) - thumbWidth / 2.0f - lift;
     const auto top = trackY - thumbHeight / 2.0f - lift;
 
-    trackPath.clear();
-
-    if (left > margin)
-    {
-        trackPath.startNewSubPath (margin, trackY);
-        trackPath.lineTo (left, trackY);
-    }
-
-    if (w - margin > left + thumbWidth)
-    {
-        trackPath.startNewSubPath (left + thumbWidth, trackY);
-        trackPath.lineTo (w - margin, trackY);
-    }
+    traceTrack (margin, left, thumbWidth, w, [trackY] (float x)
+                { return juce::Point<float> (x, trackY); });
 
     // Open over the lower fifth of its right side.
     const auto traceThumb = [thumbWidth, thumbHeight] (juce::Path& path, float u, float v)
@@ -56,11 +38,7 @@ void HorizontalSlider::updateGeometry()
     stroke.setStrokeThickness (0.065f * h);
 }
 
-void HorizontalSlider::paint (juce::Graphics& g)
+juce::Colour HorizontalSlider::trackColour() const
 {
-    g.setColour (colors->trackGreen.withMultipliedBrightness (brightness()));
-    g.strokePath (trackPath, stroke);
-    strokeShadow (g, shadowPath);
-    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness()));
-    g.strokePath (thumbPath, stroke);
+    return colors->trackGreen.withMultipliedBrightness (brightness());
 }

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "editor/DragWidget.h"
+#include "editor/ThumbSlider.h"
 #include "kit/FloatPrecisionHorizontalSlider.h"
 
 // The cabinet-blend control: a thin track that stops at an open rectangular
 // thumb, with a drop shadow that deepens while the thumb is held.
-class HorizontalSlider : public DragWidget<FloatPrecisionHorizontalSlider>
+class HorizontalSlider : public ThumbSlider<FloatPrecisionHorizontalSlider>
 {
 public:
-    HorizontalSlider();
-
-    void paint (juce::Graphics& g) override;
+    HorizontalSlider() = default;
 
 private:
     void updateGeometry() override;
-
-    juce::Path trackPath;
-    juce::Path shadowPath;
-    juce::Path thumbPath;
+    juce::Colour trackColour() const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalSlider)
 };

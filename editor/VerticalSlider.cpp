@@ -1,12 +1,5 @@
 #include "editor/VerticalSlider.h"
 
-VerticalSlider::VerticalSlider()
-{
-    trackPath.preallocateSpace (12);
-    shadowPath.preallocateSpace (15);
-    thumbPath.preallocateSpace (15);
-}
-
 void VerticalSlider::updateGeometry()
 {
     const auto& r = floatLocalBounds;
@@ -25,19 +18,8 @@ void VerticalSlider::updateGeometry()
     const auto top = margin + q * (h - 2.0f * margin) - thumbHeight / 2.0f - lift;
     const auto left = trackX - thumbWidth / 2.0f - lift;
 
-    trackPath.clear();
-
-    if (top > margin)
-    {
-        trackPath.startNewSubPath (trackX, margin);
-        trackPath.lineTo (trackX, top);
-    }
-
-    if (h - margin > top + thumbHeight)
-    {
-        trackPath.startNewSubPath (trackX, top + thumbHeight);
-        trackPath.lineTo (trackX, h - margin);
-    }
+    traceTrack (margin, top, thumbHeight, h, [trackX] (float y)
+                { return juce::Point<float> (trackX, y); });
 
     // Open over the right 35 % of its bottom side.
     const auto traceThumb = [thumbWidth, thumbHeight] (juce::Path& path, float u, float v)
@@ -56,11 +38,8 @@ void VerticalSlider::updateGeometry()
     stroke.setStrokeThickness (strokeThickness);
 }
 
-void VerticalSlider::paint (juce::Graphics& g)
+// The track is one of the editor's guide lines and does not light up.
+juce::Colour VerticalSlider::trackColour() const
 {
-    g.setColour (colors->guideGreen);
-    g.strokePath (trackPath, stroke);
-    strokeShadow (g, shadowPath);
-    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness()));
-    g.strokePath (thumbPath, stroke);
+    return colors->guideGreen;
 }
