@@ -24,7 +24,9 @@ int initialHeight (int savedHeight)
 template <size_t size>
 void drawLayers (juce::Graphics& g, const std::array<LayeredText, size>& texts, const juce::String (&strings)[size], juce::Colour face)
 {
-    LayeredText::drawGroup (g, texts.data(), strings, size, face);
+    const auto textAt = [&strings] (size_t i) -> const juce::String&
+    { return strings[i]; };
+    LayeredText::drawGroup (g, texts.data(), size, textAt, face);
 }
 } // namespace
 
