@@ -102,18 +102,18 @@ void OndrixConvolution::loadImpulseResponse()
     needsReload = false;
 }
 
-void OndrixConvolution::useSources (std::initializer_list<OndrixBuffer*> atProcessingRate, std::initializer_list<OndrixBuffer*> asRecorded)
+void OndrixConvolution::useSources (std::initializer_list<OndrixBuffer*> atProcessingRate)
 {
-    jassert (atProcessingRate.size() == asRecorded.size() && atProcessingRate.size() <= sources.size());
+    jassert (atProcessingRate.size() <= sources.size());
 
     numSources = (int) atProcessingRate.size();
     std::copy (atProcessingRate.begin(), atProcessingRate.end(), sources.begin());
-    std::copy (asRecorded.begin(), asRecorded.end(), referenceSources.begin());
 
-    for (auto i = 0; i < numSources; ++i)
+    for (size_t i = 0; i < (size_t) numSources; ++i)
     {
-        sources[(size_t) i]->clear();
-        referenceSources[(size_t) i]->clear();
+        referenceSources[i] = &recordedSources[i];
+        sources[i]->clear();
+        referenceSources[i]->clear();
     }
 }
 

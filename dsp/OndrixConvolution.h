@@ -41,9 +41,9 @@ protected:
         size_t size;
     };
 
-    // Names the subclass's buffers: each source at the processing rate and
-    // as recorded, in blend order. Both start silent.
-    void useSources (std::initializer_list<OndrixBuffer*> atProcessingRate, std::initializer_list<OndrixBuffer*> asRecorded);
+    // Names the subclass's sources at the processing rate, in blend order;
+    // each gets a copy as recorded here. Both start silent.
+    void useSources (std::initializer_list<OndrixBuffer*> atProcessingRate);
 
     // Decodes the files, in the order of the sources, into both sets.
     void decodeSources (std::initializer_list<SourceFile> files, juce::WavAudioFormat& format);
@@ -78,14 +78,16 @@ protected:
     juce::AudioBuffer<float> impulseResponse { 1, 1024 };
     juce::AudioBuffer<float> referenceImpulseResponse { 1, 1024 };
 
-    // The responses a subclass blends, at the processing rate and as
-    // recorded, and the sources' weights in the current blend.
+    // The responses blended: the subclass's at the processing rate, and
+    // this stage's copies of them as recorded; and the sources' weights in
+    // the current blend.
     SourceList sources {};
     SourceList referenceSources {};
     int numSources = 0;
     std::array<float, ZeroLatencyConvolver::maxSources> blendGains {};
 
 private:
+    std::array<OndrixBuffer, ZeroLatencyConvolver::maxSources> recordedSources { OndrixBuffer (1, 1024), OndrixBuffer (1, 1024), OndrixBuffer (1, 1024) };
     bool isPrepared = false;
     bool impulseResponseIsStale = false;
 };

@@ -2,7 +2,7 @@
 
 OndrixDoubleIRConvolution::OndrixDoubleIRConvolution()
 {
-    useSources ({ &irA, &irB }, { &referenceA, &referenceB });
+    useSources ({ &irA, &irB });
 }
 
 void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const void* dataB, size_t sizeB, juce::WavAudioFormat& format)

@@ -4,7 +4,7 @@
 
 OndrixTripleIRConvolution::OndrixTripleIRConvolution()
 {
-    useSources ({ &irA, &irB, &irC }, { &referenceA, &referenceB, &referenceC });
+    useSources ({ &irA, &irB, &irC });
 }
 
 void OndrixTripleIRConvolution::setIRs (const void* dataA,
