@@ -285,10 +285,10 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
 
     const auto cpuStart = std::clock();
 
-    // Everything JUCE's convolutions would load in the background is in place
-    // before the first input sample, and a tenth of a second of unwritten
+    // Every convolution plays its blend for the stored settings from the first
+    // input sample on, without a crossfade, and a tenth of a second of unwritten
     // silence lets the output level come up and the tone stack catch up.
-    processor.finishImpulseResponseLoads();
+    processor.installPendingBlends();
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;

@@ -32,7 +32,7 @@ void processorRealTimeFactor (benchmark::State& state)
     MordaxAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    processor.finishImpulseResponseLoads();
+    processor.installPendingBlends();
 
     auto* drive = processor.parameters.getParameter ("drive");
     auto* irMix = processor.parameters.getParameter ("ir-mix");

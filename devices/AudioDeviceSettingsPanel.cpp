@@ -536,8 +536,7 @@ void AudioDeviceSettingsPanel::toggleAdvancedSettings()
 AudioDeviceSettingsPanel::ChannelSelectorListBox::ChannelSelectorListBox (const AudioDeviceSetupDetails& setupDetails,
                                                                           BoxType boxType,
                                                                           const juce::String& noItemsText)
-    : OndrixListBox ({}, nullptr)
-    , setup (setupDetails)
+    : setup (setupDetails)
     , type (boxType)
     , noItemsMessage (noItemsText)
 {
@@ -634,10 +633,7 @@ void AudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int row
 
     const auto h = (float) height;
     const auto tickW = 0.75f * h;
-    const auto x = (float) getRowHeight();
-
-    getLookAndFeel().drawTickBox (g, *this, x - tickW, (h - tickW) * 0.5f, tickW, tickW,
-                                  isChannelEnabled (row), true, true, false);
+    const auto x = (float) drawTickBox (g, height, isChannelEnabled (row));
 
     auto font = kitFonts->regular;
     font.setHeight (0.5f * h);
@@ -646,23 +642,4 @@ void AudioDeviceSettingsPanel::ChannelSelectorListBox::paintListBoxItem (int row
     g.drawText (getLastWordOfName (items[row]),
                 (int) (x + 0.3f * tickW), (int) (0.25f * h), (int) ((float) width - x - 1.3f * tickW), (int) (0.5f * h),
                 juce::Justification::left, true);
-}
-
-void AudioDeviceSettingsPanel::ChannelSelectorListBox::listBoxItemClicked (int row, const juce::MouseEvent& event)
-{
-    selectRow (row);
-
-    // Only a click on the tick column toggles; elsewhere it just selects.
-    if (event.x < getRowHeight())
-        flipEnablement (row);
-}
-
-void AudioDeviceSettingsPanel::ChannelSelectorListBox::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
-{
-    flipEnablement (row);
-}
-
-void AudioDeviceSettingsPanel::ChannelSelectorListBox::returnKeyPressed (int row)
-{
-    flipEnablement (row);
 }

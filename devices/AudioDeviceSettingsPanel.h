@@ -1,8 +1,8 @@
 #pragma once
 
 #include "devices/AudioDeviceSetupDetails.h"
-#include "devices/OndrixListBox.h"
 #include "devices/SimpleDeviceManagerInputLevelMeter.h"
+#include "devices/TickListBox.h"
 #include "kit/FloatPrecisionComponent.h"
 #include "kit/OndrixFonts.h"
 
@@ -26,8 +26,7 @@ class AudioDeviceSettingsPanel : public FloatPrecisionComponent,
 public:
     // Lists one direction's channels of the current device with a tick box
     // each; ticking applies the new channel set at once, within the limits.
-    class ChannelSelectorListBox : public OndrixListBox,
-                                   private juce::ListBoxModel
+    class ChannelSelectorListBox : public TickListBox
     {
     public:
         enum BoxType
@@ -39,7 +38,7 @@ public:
         ChannelSelectorListBox (const AudioDeviceSetupDetails& setupDetails, BoxType boxType, const juce::String& noItemsText);
 
         void refresh();
-        void flipEnablement (int row);
+        void flipEnablement (int row) override;
 
         const AudioDeviceSetupDetails setup;
         const BoxType type;
@@ -49,9 +48,6 @@ public:
     private:
         int getNumRows() override;
         void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
-        void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
-        void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
-        void returnKeyPressed (int row) override;
 
         bool isChannelEnabled (int row) const;
 

@@ -236,8 +236,7 @@ void OndrixDeviceSelector::updateMidiOutput()
 
 OndrixDeviceSelector::MidiInputSelectorComponentListBox::MidiInputSelectorComponentListBox (juce::AudioDeviceManager& dm,
                                                                                             const juce::String& noItemsText)
-    : OndrixListBox ({}, nullptr)
-    , noItemsMessage (noItemsText)
+    : noItemsMessage (noItemsText)
     , deviceManager (dm)
 {
     updateDevices();
@@ -276,10 +275,7 @@ void OndrixDeviceSelector::MidiInputSelectorComponentListBox::paintListBoxItem (
     const auto& item = items.getReference (row);
     const auto enabled = deviceManager.isMidiInputDeviceEnabled (item.identifier);
     const auto h = (float) height;
-    const auto tickW = 0.75f * h;
-    const auto x = getRowHeight();
-
-    getLookAndFeel().drawTickBox (g, *this, (float) x - tickW, (h - tickW) * 0.5f, tickW, tickW, enabled, true, true, false);
+    const auto x = drawTickBox (g, height, enabled);
 
     juce::AttributedString text (getLastWordOfName (item.name));
     text.setColour (findColour (juce::ListBox::textColourId).withMultipliedAlpha (enabled ? 1.0f : 0.6f));
@@ -292,23 +288,4 @@ void OndrixDeviceSelector::MidiInputSelectorComponentListBox::paintListBoxItem (
     juce::TextLayout layout;
     layout.createLayout (text, (float) textArea.getWidth(), (float) textArea.getHeight());
     layout.draw (g, textArea.toFloat());
-}
-
-void OndrixDeviceSelector::MidiInputSelectorComponentListBox::listBoxItemClicked (int row, const juce::MouseEvent& event)
-{
-    selectRow (row);
-
-    // Only a click on the tick column toggles; elsewhere it just selects.
-    if (event.x < getRowHeight())
-        flipEnablement (row);
-}
-
-void OndrixDeviceSelector::MidiInputSelectorComponentListBox::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
-{
-    flipEnablement (row);
-}
-
-void OndrixDeviceSelector::MidiInputSelectorComponentListBox::returnKeyPressed (int row)
-{
-    flipEnablement (row);
 }

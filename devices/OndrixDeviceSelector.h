@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/AudioDeviceSettingsPanel.h"
-#include "devices/OndrixListBox.h"
+#include "devices/TickListBox.h"
 #include "kit/FloatPrecisionComponent.h"
 #include "kit/OndrixFonts.h"
 
@@ -22,14 +22,13 @@ class OndrixDeviceSelector : public FloatPrecisionComponent,
 public:
     // Lists the MIDI inputs with a tick box each; ticking enables or disables
     // the input in the device manager at once.
-    class MidiInputSelectorComponentListBox : public OndrixListBox,
-                                              private juce::ListBoxModel
+    class MidiInputSelectorComponentListBox : public TickListBox
     {
     public:
         MidiInputSelectorComponentListBox (juce::AudioDeviceManager& deviceManager, const juce::String& noItemsText);
 
         void updateDevices();
-        void flipEnablement (int row);
+        void flipEnablement (int row) override;
 
         const juce::String noItemsMessage;
         juce::Array<juce::MidiDeviceInfo> items;
@@ -37,9 +36,6 @@ public:
     private:
         int getNumRows() override;
         void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
-        void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
-        void listBoxItemDoubleClicked (int row, const juce::MouseEvent& event) override;
-        void returnKeyPressed (int row) override;
 
         juce::AudioDeviceManager& deviceManager;
 

@@ -8,7 +8,7 @@
 // Runs a chain of second-order filter banks over a block in one pass, both
 // channels side by side. Each bank keeps its shared coefficients (rebuilt in
 // place by makeFilter and read at every block); the cascade keeps the filter
-// state, so the banks' own filters are not run. The arithmetic is the
+// state, so the banks' own filters are never prepared or run. The arithmetic is the
 // banks' own, transposed direct form II, in the same order, so the result is
 // theirs; only a filter's latency chain no longer waits for the whole block
 // to pass the one before.

@@ -2,7 +2,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-// One coefficients object shared by one filter per channel.
+// One coefficients object meant to be shared by one filter per channel. The
+// banks here are never prepared or run: a BiquadCascade reads their
+// coefficients and keeps the filter state itself.
 using FilterBank = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
 enum FilterType

@@ -16,13 +16,6 @@ void MordaxToneStack::prepare (const juce::dsp::ProcessSpec&) { }
 void MordaxToneStack::initialise (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-
-    for (auto* bank : { &bassFilter, &midFilter, &highFilter, &airCutFilter, &airBoostFilter })
-    {
-        bank->reset();
-        bank->prepare (spec);
-    }
-
     filters.reset();
 
     // Built from the stored values: a knob that moved since is caught up by
@@ -87,8 +80,5 @@ void MordaxToneStack::process (const juce::dsp::ProcessContextReplacing<float>& 
 
 void MordaxToneStack::reset()
 {
-    for (auto* bank : { &bassFilter, &midFilter, &highFilter, &airCutFilter, &airBoostFilter })
-        bank->reset();
-
     filters.reset();
 }

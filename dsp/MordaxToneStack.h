@@ -19,8 +19,8 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
 
-    // The preparation the processor runs: filters sized and reset for spec,
-    // coefficients rebuilt from the stored knob values.
+    // The preparation the processor runs: the cascade's state cleared and the
+    // coefficients rebuilt from the stored knob values for spec's rate.
     void initialise (const juce::dsp::ProcessSpec& spec);
     void resetBass();
 

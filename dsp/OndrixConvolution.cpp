@@ -1,5 +1,6 @@
 #include "dsp/OndrixConvolution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -52,7 +53,7 @@ void OndrixConvolution::reset()
     convolution.reset();
 }
 
-void OndrixConvolution::finishLoading()
+void OndrixConvolution::installPendingBlend()
 {
     if (! isPrepared)
         return;
@@ -101,6 +102,36 @@ void OndrixConvolution::loadImpulseResponse()
     needsReload = false;
 }
 
+void OndrixConvolution::useSources (std::initializer_list<OndrixBuffer*> atProcessingRate)
+{
+    jassert (atProcessingRate.size() <= sources.size());
+
+    numSources = (int) atProcessingRate.size();
+    std::copy (atProcessingRate.begin(), atProcessingRate.end(), sources.begin());
+
+    for (size_t i = 0; i < (size_t) numSources; ++i)
+    {
+        referenceSources[i] = &recordedSources[i];
+        sources[i]->clear();
+        referenceSources[i]->clear();
+    }
+}
+
+void OndrixConvolution::decodeSources (std::initializer_list<SourceFile> files, juce::WavAudioFormat& format)
+{
+    jassert ((int) files.size() == numSources);
+
+    // All sources at the processing rate first, then all as recorded.
+    for (auto* set : { &sources, &referenceSources })
+    {
+        const auto rate = set == &sources ? sampleRate : referenceSampleRate;
+        auto target = set->begin();
+
+        for (const auto& file : files)
+            loadDataToBuffer (file.data, file.size, **target++, rate, format);
+    }
+}
+
 void OndrixConvolution::loadSources()
 {
     std::array<const float*, ZeroLatencyConvolver::maxSources> samples {};
@@ -127,7 +158,7 @@ void OndrixConvolution::loadSources()
 }
 
 void OndrixConvolution::blendInto (juce::AudioBuffer<float>& target,
-                                   const std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources>& sources,
+                                   const SourceList& sources,
                                    const std::array<float, ZeroLatencyConvolver::maxSources>& gains,
                                    int count)
 {

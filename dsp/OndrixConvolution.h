@@ -5,6 +5,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <initializer_list>
+
 // A convolution stage whose response is a blend computed by a subclass. A new
 // blend is only marked pending; it reaches the engine at the next
 // processSafe, on the thread that processes audio, so the blend buffers are
@@ -21,7 +23,7 @@ public:
     // A blend handed to the engine plays after a crossfade. This hands over a
     // pending blend and plays it at once, without one: for offline rendering
     // and tests.
-    void finishLoading();
+    void installPendingBlend();
 
     int getCurrentIRSize() const;
     // The current blend, at the processing rate. The engine blends the
@@ -30,6 +32,22 @@ public:
     bool hasPendingImpulseResponse() const { return needsReload; }
 
 protected:
+    using SourceList = std::array<OndrixBuffer*, ZeroLatencyConvolver::maxSources>;
+
+    // One embedded response file.
+    struct SourceFile
+    {
+        const void* data;
+        size_t size;
+    };
+
+    // Names the subclass's sources at the processing rate, in blend order;
+    // each gets a copy as recorded here. Both start silent.
+    void useSources (std::initializer_list<OndrixBuffer*> atProcessingRate);
+
+    // Decodes the files, in the order of the sources, into both sets.
+    void decodeSources (std::initializer_list<SourceFile> files, juce::WavAudioFormat& format);
+
     // Hands the blend to the engine, which crossfades to it at its next block.
     void loadImpulseResponse();
 
@@ -43,7 +61,7 @@ protected:
     // target = sum of gains[i] * sources[i]: the first source's length, the
     // others added over the shortest length. Allocates only to grow target.
     static void blendInto (juce::AudioBuffer<float>& target,
-                           const std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources>& sources,
+                           const SourceList& sources,
                            const std::array<float, ZeroLatencyConvolver::maxSources>& gains,
                            int count);
 
@@ -60,14 +78,16 @@ protected:
     juce::AudioBuffer<float> impulseResponse { 1, 1024 };
     juce::AudioBuffer<float> referenceImpulseResponse { 1, 1024 };
 
-    // The responses a subclass blends, at the processing rate and as
-    // recorded, and the sources' weights in the current blend.
-    std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources> sources {};
-    std::array<const OndrixBuffer*, ZeroLatencyConvolver::maxSources> referenceSources {};
+    // The responses blended: the subclass's at the processing rate, and
+    // this stage's copies of them as recorded; and the sources' weights in
+    // the current blend.
+    SourceList sources {};
+    SourceList referenceSources {};
     int numSources = 0;
     std::array<float, ZeroLatencyConvolver::maxSources> blendGains {};
 
 private:
+    std::array<OndrixBuffer, ZeroLatencyConvolver::maxSources> recordedSources { OndrixBuffer (1, 1024), OndrixBuffer (1, 1024), OndrixBuffer (1, 1024) };
     bool isPrepared = false;
     bool impulseResponseIsStale = false;
 };

@@ -29,10 +29,10 @@ void OndrixDistortion::setGain (float g)
     postConvolution.setNewMixedImpulseResponseBuffer();
 }
 
-void OndrixDistortion::finishLoading()
+void OndrixDistortion::installPendingBlends()
 {
-    preConvolution.finishLoading();
-    postConvolution.finishLoading();
+    preConvolution.installPendingBlend();
+    postConvolution.installPendingBlend();
 }
 
 float OndrixDistortion::shape (float x)

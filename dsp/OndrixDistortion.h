@@ -23,8 +23,8 @@ public:
     void initialise (const juce::dsp::ProcessSpec& spec);
     void setGain (float g);
 
-    // Completes both convolutions' pending loads; see OndrixConvolution.
-    void finishLoading();
+    // Plays both convolutions' pending blends at once; see OndrixConvolution.
+    void installPendingBlends();
 
     // Hard limits at -1.7 and 1.1, linear from -0.3 to 0.9, quadratic knees
     // between: a wide negative knee and a narrow positive one.

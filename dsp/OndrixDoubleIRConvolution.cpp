@@ -2,21 +2,12 @@
 
 OndrixDoubleIRConvolution::OndrixDoubleIRConvolution()
 {
-    irA.clear();
-    irB.clear();
-    referenceA.clear();
-    referenceB.clear();
-    sources = { &irA, &irB };
-    referenceSources = { &referenceA, &referenceB };
-    numSources = 2;
+    useSources ({ &irA, &irB });
 }
 
 void OndrixDoubleIRConvolution::setIRs (const void* dataA, size_t sizeA, const void* dataB, size_t sizeB, juce::WavAudioFormat& format)
 {
-    loadDataToBuffer (dataA, sizeA, irA, sampleRate, format);
-    loadDataToBuffer (dataB, sizeB, irB, sampleRate, format);
-    loadDataToBuffer (dataA, sizeA, referenceA, referenceSampleRate, format);
-    loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
+    decodeSources ({ { dataA, sizeA }, { dataB, sizeB } }, format);
     setNewMixedImpulseResponseBuffer();
     loadSources();
 }

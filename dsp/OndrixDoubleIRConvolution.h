@@ -15,8 +15,4 @@ public:
     OndrixBuffer irA { 1, 1024 };
     OndrixBuffer irB { 1, 1024 };
     float mix = 0.1f;
-
-private:
-    OndrixBuffer referenceA { 1, 1024 };
-    OndrixBuffer referenceB { 1, 1024 };
 };

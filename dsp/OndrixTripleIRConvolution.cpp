@@ -4,15 +4,7 @@
 
 OndrixTripleIRConvolution::OndrixTripleIRConvolution()
 {
-    irA.clear();
-    irB.clear();
-    irC.clear();
-    referenceA.clear();
-    referenceB.clear();
-    referenceC.clear();
-    sources = { &irA, &irB, &irC };
-    referenceSources = { &referenceA, &referenceB, &referenceC };
-    numSources = 3;
+    useSources ({ &irA, &irB, &irC });
 }
 
 void OndrixTripleIRConvolution::setIRs (const void* dataA,
@@ -23,12 +15,7 @@ void OndrixTripleIRConvolution::setIRs (const void* dataA,
                                         size_t sizeC,
                                         juce::WavAudioFormat& format)
 {
-    loadDataToBuffer (dataA, sizeA, irA, sampleRate, format);
-    loadDataToBuffer (dataB, sizeB, irB, sampleRate, format);
-    loadDataToBuffer (dataC, sizeC, irC, sampleRate, format);
-    loadDataToBuffer (dataA, sizeA, referenceA, referenceSampleRate, format);
-    loadDataToBuffer (dataB, sizeB, referenceB, referenceSampleRate, format);
-    loadDataToBuffer (dataC, sizeC, referenceC, referenceSampleRate, format);
+    decodeSources ({ { dataA, sizeA }, { dataB, sizeB }, { dataC, sizeC } }, format);
     setNewMixedImpulseResponseBuffer();
     loadSources();
 }

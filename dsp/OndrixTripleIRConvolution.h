@@ -30,9 +30,4 @@ public:
     OndrixBuffer irB { 1, 1024 };
     OndrixBuffer irC { 1, 1024 };
     float mix = 0.1f;
-
-private:
-    OndrixBuffer referenceA { 1, 1024 };
-    OndrixBuffer referenceB { 1, 1024 };
-    OndrixBuffer referenceC { 1, 1024 };
 };

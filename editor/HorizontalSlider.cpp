@@ -1,68 +1,19 @@
 #include "editor/HorizontalSlider.h"
 
-HorizontalSlider::HorizontalSlider()
-{
-    trackPath.preallocateSpace (12);
-    shadowPath.preallocateSpace (15);
-    thumbPath.preallocateSpace (15);
-}
-
-void HorizontalSlider::resized()
-{
-    FloatPrecisionHorizontalSlider::resized();
-    updateGeometry();
-}
-
-void HorizontalSlider::valueChanged() { updateGeometry(); }
-
-// Holding the thumb lifts it, so the geometry follows the button as well as
-// the value.
-void HorizontalSlider::mouseDown (const juce::MouseEvent& e)
-{
-    FloatPrecisionHorizontalSlider::mouseDown (e);
-    updateGeometry();
-}
-
-void HorizontalSlider::mouseUp (const juce::MouseEvent& e)
-{
-    FloatPrecisionHorizontalSlider::mouseUp (e);
-    updateGeometry();
-}
-
 void HorizontalSlider::updateGeometry()
 {
     const auto& r = floatLocalBounds;
-    const auto w = r.getWidth();
     const auto h = r.getHeight();
-    const auto down = isMouseButtonDown (false);
-    const auto p = (float) valueToProportionOfLength (getValue());
-
     const auto trackY = r.getY() + h / 2.0f;
-    const auto thumbHeight = 0.7f * h;
-    const auto thumbWidth = 0.35f * thumbHeight;
-    const auto margin = 1.2f * thumbWidth;
-    const auto shadowOffset = 0.09f * h + (down ? 0.025f * h : 0.0f);
-    const auto lift = down ? 0.0125f * h : 0.0f;
+    const auto onTrack = [trackY] (float x)
+    { return juce::Point<float> (x, trackY); };
 
-    const auto left = margin + p * (w - 2.0f * margin) - thumbWidth / 2.0f - lift;
-    const auto top = trackY - thumbHeight / 2.0f - lift;
-
-    trackPath.clear();
-
-    if (left > margin)
-    {
-        trackPath.startNewSubPath (margin, trackY);
-        trackPath.lineTo (left, trackY);
-    }
-
-    if (w - margin > left + thumbWidth)
-    {
-        trackPath.startNewSubPath (left + thumbWidth, trackY);
-        trackPath.lineTo (w - margin, trackY);
-    }
+    const auto thumb = placeThumb ({ 0.7f, 0.35f, 0.09f, 0.025f, 0.0125f }, r.getWidth(), h, trackY, (float) valueToProportionOfLength (getValue()), onTrack);
+    const auto thumbWidth = thumb.alongSize;
+    const auto thumbHeight = thumb.acrossSize;
 
     // Open over the lower fifth of its right side.
-    const auto traceThumb = [thumbWidth, thumbHeight] (juce::Path& path, float u, float v)
+    const auto outline = [thumbWidth, thumbHeight] (juce::Path& path, float u, float v)
     {
         path.clear();
         path.startNewSubPath (u + thumbWidth, v + thumbHeight);
@@ -72,20 +23,12 @@ void HorizontalSlider::updateGeometry()
         path.lineTo (u + thumbWidth, v + 0.8f * thumbHeight);
     };
 
-    traceThumb (shadowPath, left + lift + shadowOffset, top + lift + 0.75f * shadowOffset);
-    traceThumb (thumbPath, left, top);
+    traceThumb (thumb, { thumb.alongStart, thumb.acrossStart }, outline);
 
     stroke.setStrokeThickness (0.065f * h);
 }
 
-void HorizontalSlider::paint (juce::Graphics& g)
+juce::Colour HorizontalSlider::trackColour() const
 {
-    const auto brightness = isMouseOverOrDragging (false) ? 1.0f : 0.8f;
-
-    g.setColour (colors->trackGreen.withMultipliedBrightness (brightness));
-    g.strokePath (trackPath, stroke);
-    g.setColour (juce::Colour (0x80000000));
-    g.strokePath (shadowPath, stroke);
-    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness));
-    g.strokePath (thumbPath, stroke);
+    return colors->trackGreen.withMultipliedBrightness (brightness());
 }

@@ -1,30 +1,18 @@
 #pragma once
 
-#include "editor/Colors.h"
+#include "editor/ThumbSlider.h"
 #include "kit/FloatPrecisionHorizontalSlider.h"
 
 // The cabinet-blend control: a thin track that stops at an open rectangular
 // thumb, with a drop shadow that deepens while the thumb is held.
-class HorizontalSlider : public FloatPrecisionHorizontalSlider
+class HorizontalSlider : public ThumbSlider<FloatPrecisionHorizontalSlider>
 {
 public:
-    HorizontalSlider();
-
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-    void valueChanged() override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
+    HorizontalSlider() = default;
 
 private:
-    void updateGeometry();
-
-    juce::SharedResourcePointer<Colors> colors;
-    juce::Path trackPath;
-    juce::Path shadowPath;
-    juce::Path thumbPath;
-
-    juce::PathStrokeType stroke { 1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+    void updateGeometry() override;
+    juce::Colour trackColour() const override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HorizontalSlider)
 };

@@ -11,11 +11,25 @@ juce::Rectangle<float> truncated (juce::Rectangle<float> box)
 void LayeredText::place (juce::Rectangle<float> box, float shadowOffset, float height, float rimFactor, const juce::Font& font)
 {
     faceBox = truncated (box);
+    rimBox = faceBox;
     shadowBox = truncated (box.translated (shadowOffset, shadowOffset));
     faceFont = font;
     faceFont.setHeight (height);
     rimFont = font;
     rimFont.setHeight (rimFactor * height);
+}
+
+void LayeredText::placeLayers (juce::Rectangle<float> shadow,
+                               juce::Rectangle<float> rim,
+                               juce::Rectangle<float> face,
+                               const juce::Font& faceFontToUse,
+                               const juce::Font& rimFontToUse)
+{
+    shadowBox = shadow;
+    rimBox = rim;
+    faceBox = face;
+    faceFont = faceFontToUse;
+    rimFont = rimFontToUse;
 }
 
 void LayeredText::drawShadow (juce::Graphics& g, const juce::String& text) const
@@ -25,7 +39,7 @@ void LayeredText::drawShadow (juce::Graphics& g, const juce::String& text) const
 
 void LayeredText::drawRim (juce::Graphics& g, const juce::String& text) const
 {
-    draw (g, text, rimFont, faceBox);
+    draw (g, text, rimFont, rimBox);
 }
 
 void LayeredText::drawFace (juce::Graphics& g, const juce::String& text) const

@@ -86,10 +86,11 @@ void MiseryPopup::resized()
                         rimScale * face.getHeight() };
         shadowBoxes[i] = face.translated (0.012f * w, 0.012f * w);
 
-        faceFonts[i] = fonts->titleFont;
-        faceFonts[i].setHeight (face.getHeight());
-        rimFonts[i] = fonts->titleFont;
-        rimFonts[i].setHeight (face.getHeight() * rimScale);
+        auto faceFont = fonts->titleFont;
+        faceFont.setHeight (face.getHeight());
+        auto rimFont = fonts->titleFont;
+        rimFont.setHeight (face.getHeight() * rimScale);
+        lettering[i].placeLayers (shadowBoxes[i], rimBoxes[i], face, faceFont, rimFont);
     }
 }
 
@@ -98,21 +99,7 @@ void MiseryPopup::paint (juce::Graphics& g)
     g.setGradientFill (bandGradient);
     g.fillRect (floatLocalBounds);
 
-    const auto drawLayer = [this, &g] (const auto& boxes, const auto& layerFonts)
-    {
-        for (int i = 0; i < numTexts; ++i)
-        {
-            if (! isRevealed (i))
-                continue;
-
-            g.setFont (layerFonts[(size_t) i]);
-            g.drawText (textAt (i), boxes[(size_t) i], juce::Justification::centred, true);
-        }
-    };
-
-    g.setColour (juce::Colours::black);
-    drawLayer (shadowBoxes, faceFonts);
-    drawLayer (rimBoxes, rimFonts);
-    g.setGradientFill (textGradient);
-    drawLayer (faceBoxes, faceFonts);
+    const auto shownText = [this] (size_t i)
+    { return isRevealed ((int) i) ? textAt ((int) i) : juce::String(); };
+    LayeredText::drawGroup (g, lettering.data(), lettering.size(), shownText, textGradient);
 }

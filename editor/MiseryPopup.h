@@ -2,6 +2,7 @@
 
 #include "editor/Colors.h"
 #include "editor/Fonts.h"
+#include "editor/LayeredText.h"
 #include "kit/FloatPrecisionComponent.h"
 
 #include <array>
@@ -41,8 +42,7 @@ private:
     std::array<juce::Rectangle<float>, numTexts> faceBoxes;
     std::array<juce::Rectangle<float>, numTexts> rimBoxes;
     std::array<juce::Rectangle<float>, numTexts> shadowBoxes;
-    std::array<juce::Font, numTexts> faceFonts;
-    std::array<juce::Font, numTexts> rimFonts;
+    std::array<LayeredText, numTexts> lettering;
 
     juce::String miseryText { "M I S E R Y" };
     juce::String thatsText { "T H A T ' S" };

@@ -24,20 +24,11 @@ int initialHeight (int savedHeight)
 }
 
 template <size_t size>
-void drawLayers (juce::Graphics& g, const std::array<LayeredText, size>& texts, const juce::String* strings, juce::Colour face)
+void drawLayers (juce::Graphics& g, const std::array<LayeredText, size>& texts, const juce::String (&strings)[size], juce::Colour face)
 {
-    g.setColour (juce::Colours::black);
-
-    for (size_t i = 0; i < size; ++i)
-        texts[i].drawShadow (g, strings[i]);
-
-    for (size_t i = 0; i < size; ++i)
-        texts[i].drawRim (g, strings[i]);
-
-    g.setColour (face);
-
-    for (size_t i = 0; i < size; ++i)
-        texts[i].drawFace (g, strings[i]);
+    const auto textAt = [&strings] (size_t i) -> const juce::String&
+    { return strings[i]; };
+    LayeredText::drawGroup (g, texts.data(), size, textAt, face);
 }
 } // namespace
 
@@ -406,11 +397,7 @@ void MordaxAudioProcessorEditor::paint (juce::Graphics& g)
     drawLayers (g, nameLetters, nameLetterTexts, juce::Colours::white);
     drawLayers (g, mixLabels, mixLabelTexts, colors->labelViolet);
 
-    g.setColour (juce::Colours::black);
-    outLabel.drawShadow (g, outLabelText);
-    outLabel.drawRim (g, outLabelText);
-    g.setColour (colors->labelViolet);
-    outLabel.drawFace (g, outLabelText);
+    outLabel.drawLayers (g, outLabelText, colors->labelViolet);
 
     drawLayers (g, toneLabels, toneLabelTexts, colors->labelLilac);
 }

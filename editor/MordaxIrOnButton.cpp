@@ -27,9 +27,5 @@ void MordaxIrOnButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHi
     const auto& caption = shouldDrawButtonAsDown ? pressedCaption : restingCaption;
     const juce::String text = getToggleState() ? "IR ON" : "IR OFF";
 
-    g.setColour (juce::Colours::black);
-    caption.drawShadow (g, text);
-    caption.drawRim (g, text);
-    g.setColour (colors->labelLilac);
-    caption.drawFace (g, text);
+    caption.drawLayers (g, text, colors->labelLilac);
 }

@@ -17,28 +17,6 @@ juce::String ToneStackKnob::readoutText (double value)
     return text.substr (0, point == std::string::npos ? 1 : point + 2);
 }
 
-void ToneStackKnob::resized()
-{
-    FloatPrecisionMinimalSlider::resized();
-    updateGeometry();
-}
-
-void ToneStackKnob::valueChanged() { updateGeometry(); }
-
-// Pressing changes the ring's lift and shadow, so the geometry follows the
-// button as well as the value.
-void ToneStackKnob::mouseDown (const juce::MouseEvent& e)
-{
-    FloatPrecisionMinimalSlider::mouseDown (e);
-    updateGeometry();
-}
-
-void ToneStackKnob::mouseUp (const juce::MouseEvent& e)
-{
-    FloatPrecisionMinimalSlider::mouseUp (e);
-    updateGeometry();
-}
-
 void ToneStackKnob::updateGeometry()
 {
     const auto& r = floatLocalBounds;
@@ -98,21 +76,12 @@ void ToneStackKnob::updateGeometry()
 
 void ToneStackKnob::paint (juce::Graphics& g)
 {
-    const auto brightness = isMouseOverOrDragging (false) ? 1.0f : 0.8f;
-
     if (isMouseButtonDown (false))
-    {
-        g.setColour (juce::Colours::black);
-        readout.drawShadow (g, readoutValue);
-        readout.drawRim (g, readoutValue);
-        g.setColour (colors->valueWhite);
-        readout.drawFace (g, readoutValue);
-    }
+        readout.drawLayers (g, readoutValue, colors->valueWhite);
 
-    g.setColour (juce::Colour (0x80000000));
-    g.strokePath (shadowPath, stroke);
-    g.setColour (colors->knobLime.withMultipliedBrightness (brightness));
+    strokeShadow (g, shadowPath);
+    g.setColour (colors->knobLime.withMultipliedBrightness (brightness()));
     g.strokePath (bodyPath, stroke);
-    g.setColour (colors->pointerLime.withMultipliedBrightness (brightness));
+    g.setColour (colors->pointerLime.withMultipliedBrightness (brightness()));
     g.strokePath (pointerPath, stroke);
 }

@@ -1,68 +1,20 @@
 #include "editor/VerticalSlider.h"
 
-VerticalSlider::VerticalSlider()
-{
-    trackPath.preallocateSpace (12);
-    shadowPath.preallocateSpace (15);
-    thumbPath.preallocateSpace (15);
-}
-
-void VerticalSlider::resized()
-{
-    FloatPrecisionVerticalSlider::resized();
-    updateGeometry();
-}
-
-void VerticalSlider::valueChanged() { updateGeometry(); }
-
-// Holding the thumb lifts it, so the geometry follows the button as well as
-// the value.
-void VerticalSlider::mouseDown (const juce::MouseEvent& e)
-{
-    FloatPrecisionVerticalSlider::mouseDown (e);
-    updateGeometry();
-}
-
-void VerticalSlider::mouseUp (const juce::MouseEvent& e)
-{
-    FloatPrecisionVerticalSlider::mouseUp (e);
-    updateGeometry();
-}
-
 void VerticalSlider::updateGeometry()
 {
     const auto& r = floatLocalBounds;
     const auto w = r.getWidth();
-    const auto h = r.getHeight();
-    const auto down = isMouseButtonDown (false);
-    const auto q = 1.0f - (float) valueToProportionOfLength (getValue());
-
     const auto trackX = r.getX() + w / 2.0f;
-    const auto thumbWidth = 0.625f * w;
-    const auto thumbHeight = 0.69f * thumbWidth;
-    const auto margin = 1.2f * thumbHeight;
-    const auto shadowOffset = 0.11f * w + (down ? 0.03f * w : 0.0f);
-    const auto lift = down ? 0.0175f * w : 0.0f;
+    const auto onTrack = [trackX] (float y)
+    { return juce::Point<float> (trackX, y); };
 
-    const auto top = margin + q * (h - 2.0f * margin) - thumbHeight / 2.0f - lift;
-    const auto left = trackX - thumbWidth / 2.0f - lift;
-
-    trackPath.clear();
-
-    if (top > margin)
-    {
-        trackPath.startNewSubPath (trackX, margin);
-        trackPath.lineTo (trackX, top);
-    }
-
-    if (h - margin > top + thumbHeight)
-    {
-        trackPath.startNewSubPath (trackX, top + thumbHeight);
-        trackPath.lineTo (trackX, h - margin);
-    }
+    // The value rises upwards, so its travel is measured from the top.
+    const auto thumb = placeThumb ({ 0.625f, 0.69f, 0.11f, 0.03f, 0.0175f }, r.getHeight(), w, trackX, 1.0f - (float) valueToProportionOfLength (getValue()), onTrack);
+    const auto thumbWidth = thumb.acrossSize;
+    const auto thumbHeight = thumb.alongSize;
 
     // Open over the right 35 % of its bottom side.
-    const auto traceThumb = [thumbWidth, thumbHeight] (juce::Path& path, float u, float v)
+    const auto outline = [thumbWidth, thumbHeight] (juce::Path& path, float u, float v)
     {
         path.clear();
         path.startNewSubPath (u + 0.65f * thumbWidth, v + thumbHeight);
@@ -72,20 +24,13 @@ void VerticalSlider::updateGeometry()
         path.lineTo (u + thumbWidth, v + thumbHeight);
     };
 
-    traceThumb (shadowPath, left + lift + shadowOffset, top + lift + 0.75f * shadowOffset);
-    traceThumb (thumbPath, left, top);
+    traceThumb (thumb, { thumb.acrossStart, thumb.alongStart }, outline);
 
     stroke.setStrokeThickness (strokeThickness);
 }
 
-void VerticalSlider::paint (juce::Graphics& g)
+// The track is one of the editor's guide lines and does not light up.
+juce::Colour VerticalSlider::trackColour() const
 {
-    const auto brightness = isMouseOverOrDragging (false) ? 1.0f : 0.8f;
-
-    g.setColour (colors->guideGreen);
-    g.strokePath (trackPath, stroke);
-    g.setColour (juce::Colour (0x80000000));
-    g.strokePath (shadowPath, stroke);
-    g.setColour (colors->thumbLime.withMultipliedBrightness (brightness));
-    g.strokePath (thumbPath, stroke);
+    return colors->guideGreen;
 }

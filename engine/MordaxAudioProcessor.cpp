@@ -60,11 +60,7 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     // Two second-order stages in series: a fourth-order high-pass at 300 Hz.
     for (auto* stage : { &inputHighPass1, &inputHighPass2 })
-    {
-        stage->reset();
-        stage->prepare (spec);
         makeFilter (*stage, highPass, sampleRate, 300.0f, 0.0f, 0.6f);
-    }
 
     inputHighPasses.reset();
 
@@ -83,10 +79,10 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     cabinet.setNewMixedImpulseResponseBuffer();
 }
 
-void MordaxAudioProcessor::finishImpulseResponseLoads()
+void MordaxAudioProcessor::installPendingBlends()
 {
-    preamp.finishLoading();
-    cabinet.finishLoading();
+    preamp.installPendingBlends();
+    cabinet.installPendingBlend();
 }
 
 void MordaxAudioProcessor::releaseResources() { }

@@ -25,11 +25,12 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // JUCE's convolutions load new responses on their own threads and then
-    // crossfade. This completes every pending load at once, so that an offline
-    // render (or a test) is the same run after run. Call it after
-    // prepareToPlay, never while audio is being processed.
-    void finishImpulseResponseLoads();
+    // A new blend reaches the convolutions at the next block and then
+    // crossfades in. This plays every pending blend at once, without the
+    // crossfade, so that an offline render (or a test) starts from the sound
+    // it asked for. Call it after prepareToPlay, never while audio is being
+    // processed.
+    void installPendingBlends();
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -61,14 +61,7 @@ void OndrixAboutWindow::placeComponents()
 
     // Everything scales with the editor rather than with the box, so the
     // text keeps its size when the box grows by the trademark line.
-    auto unit = bounds.getHeight();
-
-    if (const auto* parent = getParentComponent())
-    {
-        const auto parentWidth = (float) parent->getWidth();
-        const auto parentHeight = (float) parent->getHeight();
-        unit = parentHeight > parentWidth ? 0.9f * parentWidth : 0.65f * parentHeight;
-    }
+    const auto unit = sizeFromParent (0.9f, 0.65f, bounds.getHeight());
 
     const auto gap = 0.025f * unit;
 

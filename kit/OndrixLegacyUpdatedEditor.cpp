@@ -146,22 +146,8 @@ void OndrixLegacyUpdatedEditor::openSettings()
     if (holder == nullptr)
         return;
 
-    auto maxInputs = 0;
-    auto maxOutputs = 0;
-
-    if (! holder->channelConfiguration.isEmpty())
-    {
-        maxInputs = juce::jmax (0, (int) holder->channelConfiguration.getReference (0).numIns);
-        maxOutputs = juce::jmax (0, (int) holder->channelConfiguration.getReference (0).numOuts);
-    }
-
-    if (auto* bus = legacyProcessor.getBus (true, 0))
-        maxInputs = juce::jmax (0, bus->getDefaultLayout().size());
-
-    if (auto* bus = legacyProcessor.getBus (false, 0))
-        maxOutputs = juce::jmax (0, bus->getDefaultLayout().size());
-
-    settingsWindow.selector = std::make_unique<OndrixDeviceSelector> (holder->deviceManager, 0, maxInputs, 0, maxOutputs,
+    const auto limits = holder->getChannelLimits (&legacyProcessor);
+    settingsWindow.selector = std::make_unique<OndrixDeviceSelector> (holder->deviceManager, 0, limits.inputs, 0, limits.outputs,
                                                                       false, false, false, false);
     settingsWindow.addAndMakeVisible (*settingsWindow.selector);
     settingsWindow.muteButton.getToggleStateValue().referTo (holder->shouldMuteInput);

@@ -26,14 +26,19 @@ void OndrixPopupWindow::resized()
 
     // The cross keeps one size for every popup of an editor, whatever the
     // popup's own size: it follows the editor's smaller side.
-    auto crossSize = 0.06f * bounds.getHeight();
-
-    if (const auto* parent = getParentComponent())
-    {
-        const auto parentWidth = (float) parent->getWidth();
-        const auto parentHeight = (float) parent->getHeight();
-        crossSize = parentHeight > parentWidth ? 0.05f * parentWidth : 0.04f * parentHeight;
-    }
+    const auto crossSize = sizeFromParent (0.05f, 0.04f, 0.06f * bounds.getHeight());
 
     quitButton.setBoundsFloat (bounds.getX() + 0.3f * crossSize, bounds.getY() + 0.3f * crossSize, crossSize, crossSize);
+}
+
+float OndrixPopupWindow::sizeFromParent (float tallFactor, float wideFactor, float fallback) const
+{
+    const auto* parent = getParentComponent();
+
+    if (parent == nullptr)
+        return fallback;
+
+    const auto parentWidth = (float) parent->getWidth();
+    const auto parentHeight = (float) parent->getHeight();
+    return parentHeight > parentWidth ? tallFactor * parentWidth : wideFactor * parentHeight;
 }

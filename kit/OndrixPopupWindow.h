@@ -32,6 +32,13 @@ public:
     bool useCustomBackground = false;
     juce::Colour customBackground;
 
+protected:
+    // Popups size their content from the editor rather than from themselves,
+    // so that the same control has the same size in every popup: the
+    // editor's width times tallFactor when the editor is taller than wide,
+    // else its height times wideFactor. Without an editor, fallback.
+    float sizeFromParent (float tallFactor, float wideFactor, float fallback) const;
+
 private:
     float cornerSize = 0.0f;
 

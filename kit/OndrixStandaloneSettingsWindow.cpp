@@ -20,14 +20,7 @@ OndrixStandaloneSettingsWindow::~OndrixStandaloneSettingsWindow()
 void OndrixStandaloneSettingsWindow::placeComponents()
 {
     const auto& bounds = floatLocalBounds;
-    auto unit = bounds.getHeight();
-
-    if (const auto* parent = getParentComponent())
-    {
-        const auto parentWidth = (float) parent->getWidth();
-        const auto parentHeight = (float) parent->getHeight();
-        unit = parentHeight > parentWidth ? 1.35f * parentWidth : 0.85f * parentHeight;
-    }
+    const auto unit = sizeFromParent (1.35f, 0.85f, bounds.getHeight());
 
     muteRowHeight = 0.045f * unit;
     const auto labelHeight = 0.028f * unit;

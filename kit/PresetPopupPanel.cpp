@@ -22,14 +22,7 @@ void PresetPopupPanel::placeComponents()
 
     // Buttons and title follow the editor's smaller side, so they match the
     // other popups' controls whatever this panel's own size.
-    auto unit = bounds.getHeight();
-
-    if (const auto* parent = getParentComponent())
-    {
-        const auto parentWidth = (float) parent->getWidth();
-        const auto parentHeight = (float) parent->getHeight();
-        unit = parentHeight > parentWidth ? parentWidth : parentHeight;
-    }
+    const auto unit = sizeFromParent (1.0f, 1.0f, bounds.getHeight());
 
     const auto buttonHeight = 0.06f * unit;
     const auto buttonWidth = 4.0f * buttonHeight;

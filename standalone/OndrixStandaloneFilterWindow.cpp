@@ -7,19 +7,6 @@ namespace
 {
 constexpr int unsetWindowPosition = -100;
 constexpr int unlimitedSize = 0x3fffffff;
-
-Rectangle<int> mainDisplayArea()
-{
-    if (const auto* display = Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        return display->totalArea;
-
-    return {};
-}
-
-bool deviceDescriptionContains (StringRef text)
-{
-    return SystemStats::getDeviceDescription().toLowerCase().contains (text);
-}
 } // namespace
 
 //==============================================================================
@@ -245,31 +232,14 @@ int OndrixStandaloneFilterWindow::MainContentComponent::getNotificationHeight() 
     if (editor == nullptr)
         return 30;
 
-    const auto width = (float) editor->getWidth();
-    const auto height = (float) editor->getHeight();
-    int result;
-
-    if (isForIphone())
-        result = (int) (jmax (width, height) * 0.05f);
-    else if (deviceDescriptionContains ("ipad"))
-        result = (int) (jmax (width, height) * 0.03f);
-    else
-        result = (int) (height * 0.04f);
-
-    if (isForIphone())
-    {
-        const auto display = mainDisplayArea();
-
-        if (display.getHeight() > display.getWidth() && jmax (display.getWidth(), display.getHeight()) > 800)
-            result += 40;
-    }
-
-    return result;
+    // The application runs on Linux desktops only, where no phone or tablet
+    // needs a taller strip.
+    return (int) ((float) editor->getHeight() * 0.04f);
 }
 
 bool OndrixStandaloneFilterWindow::MainContentComponent::isForIphone()
 {
-    return deviceDescriptionContains ("iphone");
+    return SystemStats::getDeviceDescription().toLowerCase().contains ("iphone");
 }
 
 void OndrixStandaloneFilterWindow::MainContentComponent::resized()
@@ -327,18 +297,6 @@ void OndrixStandaloneFilterWindow::MainContentComponent::NotificationArea::resiz
 {
     const auto inset = (int) ((float) getHeight() * 0.1f);
     auto labelArea = getLocalBounds().reduced (inset);
-
-    if (isForIphone())
-    {
-        const auto display = mainDisplayArea();
-        const auto longest = jmax (display.getWidth(), display.getHeight());
-        const auto top = (display.getHeight() > display.getWidth() && longest > 800) ? 40 : 0;
-        const auto side = (display.getWidth() >= display.getHeight() || longest <= 600) ? 40 : 0;
-
-        labelArea.removeFromTop (jmin (top, labelArea.getHeight()));
-        labelArea.removeFromLeft (jmin (side, labelArea.getWidth()));
-        labelArea.setWidth (jmax (0, labelArea.getWidth() - side));
-    }
 
     notificationLabel.setBounds (labelArea);
     notificationLabel.setFont (Font ((float) labelArea.getHeight() * 0.7f));

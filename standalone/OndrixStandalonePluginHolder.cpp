@@ -173,6 +173,28 @@ int OndrixStandalonePluginHolder::getNumOutputChannels() const
     return processor != nullptr ? processor->getMainBusNumOutputChannels() : 0;
 }
 
+OndrixStandalonePluginHolder::ChannelLimits OndrixStandalonePluginHolder::getChannelLimits (const AudioProcessor* processorToShow) const
+{
+    ChannelLimits limits;
+
+    if (! channelConfiguration.isEmpty())
+    {
+        limits.inputs = jmax (0, (int) channelConfiguration.getReference (0).numIns);
+        limits.outputs = jmax (0, (int) channelConfiguration.getReference (0).numOuts);
+    }
+
+    if (processorToShow != nullptr)
+    {
+        if (const auto* bus = processorToShow->getBus (true, 0))
+            limits.inputs = jmax (0, bus->getDefaultLayout().size());
+
+        if (const auto* bus = processorToShow->getBus (false, 0))
+            limits.outputs = jmax (0, bus->getDefaultLayout().size());
+    }
+
+    return limits;
+}
+
 void OndrixStandalonePluginHolder::setPlayerProcessor (AudioProcessor* processorToPlay)
 {
     player.setProcessor (processorToPlay);
@@ -256,25 +278,8 @@ void OndrixStandalonePluginHolder::savePluginState()
 
 void OndrixStandalonePluginHolder::showAudioSettingsDialog()
 {
-    auto maxNumInputs = 0;
-    auto maxNumOutputs = 0;
-
-    if (! channelConfiguration.isEmpty())
-    {
-        maxNumInputs = jmax (0, (int) channelConfiguration.getReference (0).numIns);
-        maxNumOutputs = jmax (0, (int) channelConfiguration.getReference (0).numOuts);
-    }
-
-    if (processor != nullptr)
-    {
-        if (auto* bus = processor->getBus (true, 0))
-            maxNumInputs = jmax (0, bus->getDefaultLayout().size());
-
-        if (auto* bus = processor->getBus (false, 0))
-            maxNumOutputs = jmax (0, bus->getDefaultLayout().size());
-    }
-
-    auto content = std::make_unique<SettingsComponent> (*this, deviceManager, maxNumInputs, maxNumOutputs);
+    const auto limits = getChannelLimits (processor.get());
+    auto content = std::make_unique<SettingsComponent> (*this, deviceManager, limits.inputs, limits.outputs);
     content->setSize (500, 550);
 
     DialogWindow::LaunchOptions options;

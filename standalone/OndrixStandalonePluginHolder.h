@@ -54,6 +54,17 @@ public:
     int getNumInputChannels() const;
     int getNumOutputChannels() const;
 
+    struct ChannelLimits
+    {
+        int inputs = 0;
+        int outputs = 0;
+    };
+
+    // The most channels a device selector offers each way for processorToShow
+    // (or none): the default layout of its main bus in that direction, else
+    // the first channel configuration's count, else none.
+    ChannelLimits getChannelLimits (const AudioProcessor* processorToShow) const;
+
     // Attaches the processor to the player (or detaches it with nullptr).
     void setPlayerProcessor (AudioProcessor* processorToPlay);
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -127,24 +126,8 @@ TEST_F (Lv2Host, TimingCountsTheFilesBlocksAlone)
     const auto result = runHost ({ stereoAmp, input.getFullPathName(), output.getFullPathName(), "--block", "11", "--timing" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
-    // 22050 samples are 2005 blocks of 11, the last one padded, enough for
-    // the percentiles to differ from the slowest block; the tenth of a second
-    // of silence before them is not timed.
-    const auto text = result.output.toStdString();
-    std::smatch match;
-    EXPECT_TRUE (std::regex_search (text, std::regex ("timing: 0\\.500 s of audio at 44100 Hz in 2005 blocks of 11 samples"))) << text;
-    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: CPU ([0-9.]+) s in blocks \\(all threads\\), ([0-9.]+)x real time"))) << text;
-    EXPECT_GT (std::stod (match[1]), 0.0);
-    EXPECT_GT (std::stod (match[2]), 0.0);
-    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU mean ([0-9.]+) us, slowest ([0-9.]+) us \\(block ([0-9]+)\\), slowest/mean ([0-9.]+)"))) << text;
-    const auto slowest = std::stod (match[2]);
-    EXPECT_GE (slowest, std::stod (match[1]));
-    EXPECT_LT (std::stol (match[3]), 2005);
-    EXPECT_GE (std::stod (match[4]), 1.0);
-    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU 99% within ([0-9.]+) us \\([0-9.]+ x mean\\), 99\\.9% within ([0-9.]+) us \\([0-9.]+ x mean\\)"))) << text;
-    EXPECT_LE (std::stod (match[1]), std::stod (match[2]));
-    EXPECT_LE (std::stod (match[2]), slowest);
-    EXPECT_TRUE (result.output.contains ("timing: wall clock ")) << text;
+    // The tenth of a second of silence before the take is not timed.
+    expectTimingReportOfElevenSampleBlocks (result.output);
 }
 
 TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
@@ -187,23 +170,11 @@ TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
         { "unwritable folder", { stereoAmp, in, folder.getChildFile ("missing/wet.wav").getFullPathName() }, "cannot write" },
     };
 
-    const juce::String previous = "an earlier render that must survive";
-
     for (const auto& c : cases)
     {
-        output.replaceWithText (previous);
-        const auto inputBefore = bytesOf (input);
-        const auto filesBefore = filesIn (folder);
-
-        const auto result = runHost (c.arguments, juce::ChildProcess::wantStdErr);
-
-        EXPECT_NE (result.exitCode, 0) << c.name;
-        EXPECT_TRUE (result.output.contains (c.message)) << c.name << ": " << result.output;
-        EXPECT_TRUE (result.output.startsWith ("mordyx-lv2-render: error: ")) << c.name << ": " << result.output;
-        EXPECT_FALSE (result.output.trim().containsChar ('\n')) << c.name << ": " << result.output;
-        EXPECT_EQ (output.loadFileAsString(), previous) << c.name;
-        EXPECT_TRUE (bytesOf (input) == inputBefore) << c.name;
-        EXPECT_EQ (filesIn (folder), filesBefore) << c.name << ": a file was left behind";
+        const auto run = [&]
+        { return runHost (c.arguments, juce::ChildProcess::wantStdErr); };
+        expectRefusal (c.name, run, "mordyx-lv2-render", c.message);
     }
 
     const auto help = runHost ({ "--help" });

@@ -129,25 +129,10 @@ TEST_F (Renderer, TimingCountsTheFilesBlocksAloneAndLeavesTheSoundAlone)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (bytesOf (output) == bytesOf (timed));
 
-    // 22050 samples are 2005 blocks of 11, the last one padded, enough for
-    // the percentiles to differ from the slowest block; the pre-roll before
-    // them is not timed.
+    // The pre-roll before the take is not timed.
     const auto text = result.output.toStdString();
-    std::smatch match;
     EXPECT_TRUE (std::regex_search (text, std::regex ("rendered timed.wav: .*x real time; peak"))) << text;
-    EXPECT_TRUE (std::regex_search (text, std::regex ("timing: 0\\.500 s of audio at 44100 Hz in 2005 blocks of 11 samples"))) << text;
-    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: CPU ([0-9.]+) s in blocks \\(all threads\\), ([0-9.]+)x real time"))) << text;
-    EXPECT_GT (std::stod (match[1]), 0.0);
-    EXPECT_GT (std::stod (match[2]), 0.0);
-    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU mean ([0-9.]+) us, slowest ([0-9.]+) us \\(block ([0-9]+)\\), slowest/mean ([0-9.]+)"))) << text;
-    const auto slowest = std::stod (match[2]);
-    EXPECT_GE (slowest, std::stod (match[1]));
-    EXPECT_LT (std::stol (match[3]), 2005);
-    EXPECT_GE (std::stod (match[4]), 1.0);
-    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU 99% within ([0-9.]+) us \\([0-9.]+ x mean\\), 99\\.9% within ([0-9.]+) us \\([0-9.]+ x mean\\)"))) << text;
-    EXPECT_LE (std::stod (match[1]), std::stod (match[2]));
-    EXPECT_LE (std::stod (match[2]), slowest);
-    EXPECT_TRUE (result.output.contains ("timing: wall clock ")) << text;
+    expectTimingReportOfElevenSampleBlocks (result.output);
 
     const auto untimed = runRenderer ({ input.getFullPathName(), output.getFullPathName() });
     EXPECT_FALSE (untimed.output.contains ("timing:")) << untimed.output;
@@ -165,6 +150,7 @@ TEST_F (Renderer, TimingCountsTheFilesBlocksAloneAndLeavesTheSoundAlone)
     for (const auto& line : lines)
         longest = juce::jmax (longest, line.getDoubleValue());
     const auto listedText = listed.output.toStdString();
+    std::smatch match;
     ASSERT_TRUE (std::regex_search (listedText, match, std::regex ("slowest ([0-9.]+) us")));
     EXPECT_NEAR (longest, std::stod (match[1]), 0.01);
 }
@@ -287,23 +273,11 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         { "knob out of range with a state to save", { in, out, "--ts-air", "7", "--save-state", saveTo }, "out of range" },
     };
 
-    const juce::String previous = "an earlier render that must survive";
-
     for (const auto& c : cases)
     {
-        output.replaceWithText (previous);
-        const auto inputBefore = input.loadFileAsString();
-        const auto filesBefore = filesIn (folder);
-
-        const auto result = runRenderer (c.arguments, juce::ChildProcess::wantStdErr, 10000);
-
-        EXPECT_NE (result.exitCode, 0) << c.name;
-        EXPECT_TRUE (result.output.contains (c.message)) << c.name << ": " << result.output;
-        EXPECT_TRUE (result.output.startsWith ("mordyx-render: error: ")) << c.name << ": " << result.output;
-        EXPECT_FALSE (result.output.trim().containsChar ('\n')) << c.name << ": " << result.output;
-        EXPECT_EQ (output.loadFileAsString(), previous) << c.name;
-        EXPECT_EQ (input.loadFileAsString(), inputBefore) << c.name;
-        EXPECT_EQ (filesIn (folder), filesBefore) << c.name << ": a file was left behind";
+        const auto run = [&]
+        { return runRenderer (c.arguments, juce::ChildProcess::wantStdErr, 10000); };
+        expectRefusal (c.name, run, "mordyx-render", c.message);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <regex>
 #include <thread>
 
 ProgramResult runProgram (const juce::StringArray& command, int streams, int timeoutMilliseconds)
@@ -39,6 +40,25 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return bytes;
 }
 
+void expectTimingReportOfElevenSampleBlocks (const juce::String& output)
+{
+    const auto text = output.toStdString();
+    std::smatch match;
+    EXPECT_TRUE (std::regex_search (text, std::regex ("timing: 0\\.500 s of audio at 44100 Hz in 2005 blocks of 11 samples"))) << text;
+    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: CPU ([0-9.]+) s in blocks \\(all threads\\), ([0-9.]+)x real time"))) << text;
+    EXPECT_GT (std::stod (match[1]), 0.0);
+    EXPECT_GT (std::stod (match[2]), 0.0);
+    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU mean ([0-9.]+) us, slowest ([0-9.]+) us \\(block ([0-9]+)\\), slowest/mean ([0-9.]+)"))) << text;
+    const auto slowest = std::stod (match[2]);
+    EXPECT_GE (slowest, std::stod (match[1]));
+    EXPECT_LT (std::stol (match[3]), 2005);
+    EXPECT_GE (std::stod (match[4]), 1.0);
+    ASSERT_TRUE (std::regex_search (text, match, std::regex ("timing: block CPU 99% within ([0-9.]+) us \\([0-9.]+ x mean\\), 99\\.9% within ([0-9.]+) us \\([0-9.]+ x mean\\)"))) << text;
+    EXPECT_LE (std::stod (match[1]), std::stod (match[2]));
+    EXPECT_LE (std::stod (match[2]), slowest);
+    EXPECT_TRUE (output.contains ("timing: wall clock ")) << text;
+}
+
 ScratchTake::ScratchTake (const char* folderPrefix, float hertzBetweenChannels)
     : prefix (folderPrefix), channelSpread (hertzBetweenChannels)
 {
@@ -55,6 +75,24 @@ void ScratchTake::SetUp()
 void ScratchTake::TearDown()
 {
     folder.deleteRecursively();
+}
+
+void ScratchTake::expectRefusal (const char* name, const std::function<ProgramResult()>& run, const char* program, const juce::String& message) const
+{
+    const juce::String previous = "an earlier render that must survive";
+    output.replaceWithText (previous);
+    const auto inputBefore = bytesOf (input);
+    const auto filesBefore = filesIn (folder);
+
+    const auto result = run();
+
+    EXPECT_NE (result.exitCode, 0) << name;
+    EXPECT_TRUE (result.output.contains (message)) << name << ": " << result.output;
+    EXPECT_TRUE (result.output.startsWith (juce::String (program) + ": error: ")) << name << ": " << result.output;
+    EXPECT_FALSE (result.output.trim().containsChar ('\n')) << name << ": " << result.output;
+    EXPECT_EQ (output.loadFileAsString(), previous) << name;
+    EXPECT_TRUE (bytesOf (input) == inputBefore) << name;
+    EXPECT_EQ (filesIn (folder), filesBefore) << name << ": a file was left behind";
 }
 
 juce::File ScratchTake::writeInput (const char* name, int numChannels, double sampleRate, int numSamples, int silentChannel) const

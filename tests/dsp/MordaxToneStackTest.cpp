@@ -1,5 +1,6 @@
 #include "dsp/MordaxToneStack.h"
 #include "engine/MordaxAudioProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,6 @@ std::string capturedLines()
     juce::SharedResourcePointer<BassLinePrinter> printer;
     EXPECT_TRUE (printer->waitUntilWritten (5000));
     return testing::internal::GetCapturedStdout();
-}
-
-void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 // The tone stack on a real parameter tree, prepared at 44.1 kHz.
@@ -73,9 +68,11 @@ TEST (MakeFilter, RatesBelow1000LeaveTheBankUnchanged)
     EXPECT_NEAR (magnitudeDb (bank, 1000.0, 48000.0), 6.0, 1.0e-3);
 }
 
+// A peak at or above half the rate is written flat whatever its frequency,
+// so it cannot show the clamp; the other three types do.
 TEST (MakeFilter, FrequencyIsClampedToHalfTheRate)
 {
-    for (const auto type : { peak, highShelf, highPass })
+    for (const auto type : { lowShelf, highShelf, highPass })
     {
         FilterBank clamped, atNyquist;
         makeFilter (clamped, type, 8000.0, 7000.0f, 6.0f, 0.5f);
@@ -246,8 +243,7 @@ TEST (MordaxToneStack, EightKilohertzBuildsTheAirBoostAtHalfTheRate)
     toneStack.process (juce::dsp::ProcessContextReplacing<float> (block));
     capturedLines();
 
-    FilterBank expected;
-    makeFilter (expected, peak, 8000.0, 4000.0f, 6.0f, 0.5f);
-    EXPECT_EQ (coefficientsOf (toneStack.airBoostFilter), coefficientsOf (expected));
+    // A peak at half the rate has no band left: the boost is exactly flat.
+    EXPECT_EQ (coefficientsOf (toneStack.airBoostFilter), (std::vector<float> { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f }));
     EXPECT_NEAR (magnitudeDb (toneStack.airCutFilter, 300.0, 8000.0), -6.0, 0.01);
 }

@@ -125,7 +125,7 @@ TEST (OndrixConvolution, TwoMixChangesBeforeABlockLoadOnlyTheLast)
     EXPECT_FALSE (convolution.hasPendingImpulseResponse());
 
     // Run the engine's queued loads, then read its response with an impulse.
-    convolution.finishLoading();
+    convolution.installPendingBlend();
     ASSERT_EQ (convolution.getCurrentIRSize(), 8);
 
     buffer.clear();
@@ -154,7 +154,7 @@ TEST (OndrixConvolution, ScalesTheBlendAsItsRecordedOriginalAtEveryRate)
                              MordyxImpulses::cabinetIrB_wav, (size_t) MordyxImpulses::cabinetIrB_wavSize, format);
         convolution->mix = 0.3f;
         convolution->setNewMixedImpulseResponseBuffer();
-        convolution->finishLoading();
+        convolution->installPendingBlend();
         return convolution;
     };
 

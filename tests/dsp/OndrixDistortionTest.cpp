@@ -83,7 +83,7 @@ TEST (OndrixDistortion, GainAheadOfTheShaperFollowsTheDrive)
             MordaxPreamp preamp;
             preamp.initialise ({ 48000.0, 256, 2 });
             preamp.setGain (c.drive);
-            preamp.finishLoading();
+            preamp.installPendingBlends();
             preamp.shaper = straight;
 
             if (unity)
@@ -140,7 +140,7 @@ TEST (MordaxPreamp, PreparationLoadsTheEmbeddedColouringsAtTheProcessingRate)
         MordaxPreamp preamp;
         preamp.initialise ({ sampleRate, 128, 2 });
         preamp.setGain (2.0f);
-        preamp.finishLoading();
+        preamp.installPendingBlends();
 
         const auto expected = (int) (2205.0 / (44100.0 / sampleRate));
         EXPECT_EQ (preamp.preConvolution.getCurrentIRSize(), expected) << sampleRate;

@@ -58,18 +58,24 @@ TEST_F (ToneKnobFixture, PointerTurnsFromSevenThirtyToFourThirty)
 {
     const auto pointer = colors->pointerLime.withMultipliedBrightness (0.8f);
     // The pointer runs from 0.305 to 0.205 of the height out from the centre.
-    const auto downLeft = 5.0f * pi / 4.0f;
-    const auto downRight = 3.0f * pi / 4.0f;
+    const auto downLeft = at (5.0f * pi / 4.0f, 0.255f);
+    const auto downRight = at (3.0f * pi / 4.0f, 0.255f);
 
-    setProportion (0.0);
-    auto image = paint (knob);
-    EXPECT_TRUE (pixelIs (image, at (downLeft, 0.255f).x, at (downLeft, 0.255f).y, pointer));
-    EXPECT_TRUE (pixelIs (image, at (downRight, 0.255f).x, at (downRight, 0.255f).y, backdrop));
+    struct Case
+    {
+        double proportion;
+        juce::Point<int> onPointer;
+        juce::Point<int> offPointer;
+    };
 
-    setProportion (1.0);
-    image = paint (knob);
-    EXPECT_TRUE (pixelIs (image, at (downRight, 0.255f).x, at (downRight, 0.255f).y, pointer));
-    EXPECT_TRUE (pixelIs (image, at (downLeft, 0.255f).x, at (downLeft, 0.255f).y, backdrop));
+    for (const auto& c : { Case { 0.0, downLeft, downRight }, Case { 1.0, downRight, downLeft } })
+    {
+        SCOPED_TRACE (c.proportion);
+        setProportion (c.proportion);
+        const auto image = paint (knob);
+        EXPECT_TRUE (pixelIs (image, c.onPointer.x, c.onPointer.y, pointer));
+        EXPECT_TRUE (pixelIs (image, c.offPointer.x, c.offPointer.y, backdrop));
+    }
 }
 
 TEST_F (ToneKnobFixture, RingIsOpenBesideItsFirstCorner)

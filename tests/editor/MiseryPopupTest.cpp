@@ -1,6 +1,7 @@
 #include "kit/KitImages.h"
 
 #include "editor/MiseryPopup.h"
+#include "support/BoxExpectation.h"
 
 using namespace kitimages;
 
@@ -23,14 +24,6 @@ struct MiseryPopupFixture : testing::Test
 
     MiseryPopup popup;
 };
-
-void expectBox (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 1.0e-3f);
-    EXPECT_NEAR (actual.getY(), expected.getY(), 1.0e-3f);
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1.0e-3f);
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1.0e-3f);
-}
 } // namespace
 
 TEST_F (MiseryPopupFixture, TextBoxesAtTheDefaultEditorSize)

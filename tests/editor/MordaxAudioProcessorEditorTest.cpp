@@ -1,22 +1,14 @@
 #include "DesktopMouse.h"
 
 #include "editor/MordaxAudioProcessorEditor.h"
+#include "support/BoxExpectation.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-float valueOf (MordaxAudioProcessor& processor, const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
-
 juce::Point<float> centreOf (const juce::Component& component) { return component.getBounds().getCentre().toFloat(); }
-
-void expectBox (juce::Rectangle<float> actual, juce::Rectangle<float> expected)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 1.0e-3f);
-    EXPECT_NEAR (actual.getY(), expected.getY(), 1.0e-3f);
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1.0e-3f);
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1.0e-3f);
-}
 
 int primaryUserAreaHeight()
 {
@@ -57,17 +49,11 @@ TEST_F (EditorFixture, DefaultHeightSettlesAt540By999AndLaysOutFromIt)
     expectBox (editor->mixLabels[0].getBox(), { 10.0f, 866.0f, 189.0f, 24.0f });
     expectBox (editor->mixLabels[1].getBox(), { 340.0f, 866.0f, 189.0f, 24.0f });
 
+    // The overlay covers the whole editor; its boxes at this size are
+    // checked with the overlay itself.
     const auto& misery = editor->miseryPopup;
     EXPECT_EQ (misery.getBounds(), juce::Rectangle<int> (0, 0, 540, 999));
-    expectBox (misery.getFaceBox (0), { 27.0f, 299.7f, 329.4f, 67.5f });
-    expectBox (misery.getFaceBox (1), { 105.3f, 373.95f, 329.4f, 67.5f });
-    expectBox (misery.getFaceBox (2), { 183.6f, 448.2f, 329.4f, 67.5f });
-    EXPECT_NEAR (misery.getFaceBox (3).getX(), 27.0f, 1.0e-3f);
-    EXPECT_NEAR (misery.getFaceBox (3).getY(), 522.45f, 1.0e-3f);
-    EXPECT_NEAR (misery.getFaceBox (4).getX(), 337.5f, 1.0e-3f);
-    EXPECT_NEAR (misery.getFaceBox (4).getY(), 522.45f, 1.0e-3f);
-    EXPECT_NEAR (misery.getFaceBox (4).getWidth(), 175.5f, 1.0e-3f);
-    expectBox (misery.getFaceBox (6), { 27.0f, 599.4f, 486.0f, 99.9f });
+    expectBox (misery.floatLocalBounds, { 0.0f, 0.0f, 540.0f, 999.0f });
 
     // The drive knob centred on the panel, the skull a little lower.
     const auto placed = [] (const auto& component)

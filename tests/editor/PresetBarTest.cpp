@@ -2,6 +2,7 @@
 
 #include "editor/MordaxAudioProcessorEditor.h"
 #include "support/MessageLoop.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 
 namespace
 {
-float valueOf (MordaxAudioProcessor& processor, const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
-
-void setValue (MordaxAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 juce::Point<float> centreIn (const juce::Component& editor, const juce::Component& child)
 {
     return editor.getLocalArea (&child, child.getLocalBounds()).getCentre().toFloat();
@@ -92,12 +85,12 @@ TEST_F (PresetFolder, ArrowsStepThroughTheListAndTheMarkShowsAMovedKnob)
     EXPECT_FLOAT_EQ (valueOf (processor, "drive"), lead.values.at ("drive"));
 
     // A knob moved away from the preset marks it; moved back, the mark goes.
-    setValue (processor, "ts-mid", -5.0f);
+    setParameter (processor, "ts-mid", -5.0f);
     runMessageLoopFor (400);
     EXPECT_EQ (bar.presetBox.getText(), lead.name + " *");
     EXPECT_TRUE (bar.isModified());
 
-    setValue (processor, "ts-mid", lead.values.at ("ts-mid"));
+    setParameter (processor, "ts-mid", lead.values.at ("ts-mid"));
     runMessageLoopFor (400);
     EXPECT_EQ (bar.presetBox.getText(), lead.name);
 }
@@ -177,7 +170,7 @@ TEST_F (PresetFolder, SaveReplaceAndRemoveGoThroughTheKitPanels)
     save.cancelButton.triggerClick();
     runMessageLoopFor (20);
 
-    setValue (processor, "drive", 12.0f);
+    setParameter (processor, "drive", 12.0f);
     saveAs ("Live: \"Solo\"");
     EXPECT_FALSE (save.isVisible());
     EXPECT_FALSE (editor.backgroundVeil.isVisible());
@@ -188,7 +181,7 @@ TEST_F (PresetFolder, SaveReplaceAndRemoveGoThroughTheKitPanels)
     EXPECT_TRUE (stored->file.existsAsFile());
 
     // The same name again asks first; only "REPLACE" writes.
-    setValue (processor, "drive", 3.0f);
+    setParameter (processor, "drive", 3.0f);
     saveAs ("live: \"solo\"");
     EXPECT_TRUE (editor.replacePresetPanel.isVisible());
     editor.replacePresetPanel.cancelButton.triggerClick();

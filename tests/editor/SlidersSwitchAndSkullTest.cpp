@@ -7,73 +7,74 @@
 #include "editor/SkullLogo.h"
 #include "editor/VerticalSlider.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 using namespace kitimages;
 
 namespace
 {
-struct ThumbCase
-{
-    const char* name;
-    double proportion;
-    juce::Point<int> onThumb;
-    juce::Point<int> offThumb;
-};
-
 juce::Colour dimmed (juce::Colour c) { return c.withMultipliedBrightness (0.8f); }
 } // namespace
 
-// 300 x 60: thumb 14.7 wide and 42 high, end margin 17.64, so the thumb's left
-// edge is at 10.29 at the lowest value and its right edge at 289.71 at the
-// highest; the track runs along y = 30.
-TEST (MixSlider, ThumbReachesBothEndsOfTheTrack)
+// Both sliders at both ends of their range: a point on the thumb, one where
+// the thumb would be at the other end, and one on the track.
+TEST (Sliders, ThumbReachesBothEndsOfTheTrack)
 {
     juce::SharedResourcePointer<Colors> colors;
-    const std::vector<ThumbCase> cases {
-        { "lowest", 0.0, { 10, 40 }, { 289, 40 } },
-        { "highest", 1.0, { 289, 20 }, { 10, 40 } },
+
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Slider>()> make;
+        double proportion;
+        juce::Point<int> onThumb;
+        juce::Point<int> offThumb;
+        juce::Point<int> onTrack;
+        juce::Colour track;
+    };
+
+    // The mix slider at 300 x 60: thumb 14.7 wide and 42 high, end margin
+    // 17.64, so the thumb's left edge is at 10.29 at the lowest value and its
+    // right edge at 289.71 at the highest; the track runs along y = 30.
+    const auto mix = []
+    {
+        auto slider = std::make_unique<HorizontalSlider>();
+        slider->setRange (0.0, 1.0, 0.01);
+        slider->setBoundsFloat (0.0f, 0.0f, 300.0f, 60.0f);
+        return std::unique_ptr<juce::Slider> (std::move (slider));
+    };
+
+    // The output slider at 40 x 300: thumb 25 wide and 17.25 high, end margin
+    // 20.7, so the thumb's top edge is at 12.08 at the highest value and its
+    // bottom edge at 287.93 at the lowest; the track runs along x = 20.
+    const auto output = []
+    {
+        auto slider = std::make_unique<VerticalSlider>();
+        slider->setRange (-48.0, 6.0, 0.1);
+        slider->strokeThickness = 3.0f;
+        slider->setBoundsFloat (0.0f, 0.0f, 40.0f, 300.0f);
+        return std::unique_ptr<juce::Slider> (std::move (slider));
+    };
+
+    const std::vector<Case> cases {
+        { "mix, lowest", mix, 0.0, { 10, 40 }, { 289, 40 }, { 150, 30 }, dimmed (colors->trackGreen) },
+        { "mix, highest", mix, 1.0, { 289, 20 }, { 10, 40 }, { 150, 30 }, dimmed (colors->trackGreen) },
+        { "output, lowest", output, 0.0, { 12, 288 }, { 12, 12 }, { 20, 150 }, colors->guideGreen },
+        { "output, highest", output, 1.0, { 12, 12 }, { 12, 288 }, { 20, 150 }, colors->guideGreen },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        HorizontalSlider slider;
-        slider.setRange (0.0, 1.0, 0.01);
-        slider.setValue (c.proportion);
-        slider.setBoundsFloat (0.0f, 0.0f, 300.0f, 60.0f);
+        const auto slider = c.make();
+        slider->setValue (slider->proportionOfLengthToValue (c.proportion));
 
-        const auto image = paint (slider);
+        const auto image = paint (*slider);
         EXPECT_TRUE (pixelIs (image, c.onThumb.x, c.onThumb.y, dimmed (colors->thumbLime)));
         EXPECT_TRUE (pixelIs (image, c.offThumb.x, c.offThumb.y, backdrop));
-        EXPECT_TRUE (pixelIs (image, 150, 30, dimmed (colors->trackGreen)));
-    }
-}
-
-// 40 x 300: thumb 25 wide and 17.25 high, end margin 20.7, so the thumb's top
-// edge is at 12.08 at the highest value and its bottom edge at 287.93 at the
-// lowest; the track runs along x = 20.
-TEST (OutputSlider, ThumbReachesBothEndsOfTheTrack)
-{
-    juce::SharedResourcePointer<Colors> colors;
-    const std::vector<ThumbCase> cases {
-        { "lowest", 0.0, { 12, 288 }, { 12, 12 } },
-        { "highest", 1.0, { 12, 12 }, { 12, 288 } },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        VerticalSlider slider;
-        slider.setRange (-48.0, 6.0, 0.1);
-        slider.setValue (slider.proportionOfLengthToValue (c.proportion));
-        slider.strokeThickness = 3.0f;
-        slider.setBoundsFloat (0.0f, 0.0f, 40.0f, 300.0f);
-
-        const auto image = paint (slider);
-        EXPECT_TRUE (pixelIs (image, c.onThumb.x, c.onThumb.y, dimmed (colors->thumbLime)));
-        EXPECT_TRUE (pixelIs (image, c.offThumb.x, c.offThumb.y, backdrop));
-        EXPECT_TRUE (pixelIs (image, 20, 150, colors->guideGreen));
+        EXPECT_TRUE (pixelIs (image, c.onTrack.x, c.onTrack.y, c.track));
     }
 }
 

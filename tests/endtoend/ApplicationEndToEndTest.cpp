@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -117,10 +118,10 @@ TEST_F (Application, KeepsRunningWhenTheJackServerDies)
     // is expected here, anything else in the log still fails the test.
     const auto logFile = home / "mordyx.log";
     auto log = readFile (logFile);
-    const std::string jackShutdownAssertion = "JUCE Assertion failure in juce_linux_JackAudio.cpp:549";
-
-    for (auto at = log.find (jackShutdownAssertion); at != std::string::npos; at = log.find (jackShutdownAssertion))
-        log.replace (at, jackShutdownAssertion.size(), "(expected: JUCE's JACK shutdown check)");
+    // Matched by its file, not its line, so that a JUCE update that moves
+    // the check does not turn this expected line into a failure.
+    const std::regex jackShutdownAssertion ("JUCE Assertion failure in juce_linux_JackAudio\\.cpp:[0-9]+");
+    log = std::regex_replace (log, jackShutdownAssertion, "(expected: JUCE's JACK shutdown check)");
 
     std::ofstream (logFile, std::ios::trunc) << log;
 }

@@ -1,14 +1,9 @@
 #pragma once
 
 #include "engine/MordaxAudioProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
-
-inline void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
 
 inline juce::AudioBuffer<float> guitar (int numChannels, int numSamples, int offset = 0)
 {
@@ -48,7 +43,7 @@ struct Chain
         testing::internal::CaptureStdout();
         processor.prepareToPlay (sampleRate, blockSize);
         testing::internal::GetCapturedStdout();
-        processor.finishImpulseResponseLoads();
+        processor.installPendingBlends();
     }
 
     juce::AudioBuffer<float> run (juce::AudioBuffer<float> buffer)

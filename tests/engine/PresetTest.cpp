@@ -1,6 +1,7 @@
 #include "engine/MordaxAudioProcessor.h"
 #include "engine/PresetLibrary.h"
 #include "support/AllocationCounter.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 
 namespace
 {
-float valueOf (const MordaxAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 // A user preset folder of its own, removed with the test.
 class Presets : public testing::Test
 {
@@ -57,10 +53,7 @@ TEST_F (Presets, SavedSoundComesBackWithItsNameAsTyped)
     const std::pair<const char*, float> knobs[] { { "drive", 13.7f }, { "ir-mix", 0.83f }, { "ts-low", -4.5f }, { "ts-mid", 7.2f }, { "ts-high", -11.9f }, { "ts-air", 5.5f }, { "out-level", -30.3f }, { "ir-on", 0.0f } };
 
     for (const auto& [id, value] : knobs)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+        setParameter (processor, id, value);
 
     // Names a file name cannot hold as they are, or that look like paths.
     for (const auto& name : { juce::String ("Tight"), juce::String ("AC/DC: \"Back\" <in> Black?*|"), juce::String ("../../escape"),

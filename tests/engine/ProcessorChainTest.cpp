@@ -36,7 +36,7 @@ TEST (ProcessorChain, FollowsTheStagesInOrderWithTheirGains)
         testing::internal::CaptureStdout();
         chain.processor.prepareToPlay (rate, blockSize);
         testing::internal::GetCapturedStdout();
-        chain.processor.finishImpulseResponseLoads();
+        chain.processor.installPendingBlends();
         chain.settle();
 
         const juce::dsp::ProcessSpec spec { rate, blockSize, 2 };
@@ -50,7 +50,7 @@ TEST (ProcessorChain, FollowsTheStagesInOrderWithTheirGains)
         MordaxPreamp preamp;
         preamp.initialise (spec);
         preamp.setGain (6.3f);
-        preamp.finishLoading();
+        preamp.installPendingBlends();
 
         MordaxToneStack toneStack (chain.processor.parameters);
         testing::internal::CaptureStdout();
@@ -63,7 +63,7 @@ TEST (ProcessorChain, FollowsTheStagesInOrderWithTheirGains)
         cabinet.setIRs (MordyxImpulses::cabinetIrA_wav, (size_t) MordyxImpulses::cabinetIrA_wavSize, MordyxImpulses::cabinetIrB_wav, (size_t) MordyxImpulses::cabinetIrB_wavSize, format);
         cabinet.mix = 0.3f;
         cabinet.setNewMixedImpulseResponseBuffer();
-        cabinet.finishLoading();
+        cabinet.installPendingBlend();
 
         juce::AudioBuffer<float> silence (2, blockSize);
         silence.clear();
@@ -179,9 +179,9 @@ TEST (ProcessorChain, LowestOutputLevelStillPassesTheSignal)
     const auto reference = loud.run (guitar (2, 256));
     const auto attenuated = quiet.run (guitar (2, 256));
 
+    // -48 dB is a factor of 10^(-48/20) = 0.0039810717.
     juce::AudioBuffer<float> expected (reference);
-    expected.applyGain (juce::Decibels::decibelsToGain (-48.0f));
-    EXPECT_NEAR (juce::Decibels::decibelsToGain (-48.0f), 0.00398f, 1.0e-5f);
+    expected.applyGain (0.0039810717f);
     expectBuffersNear (attenuated, 0, expected, 0, 1.0e-7f);
 }
 
@@ -207,14 +207,14 @@ TEST (ProcessorChain, CabinetOffIgnoresTheBlendAndComesBackWithTheCurrentOne)
     switched.settle();
     setParameter (switched.processor, "ir-on", 1.0f);
     switched.settle();
-    switched.processor.finishImpulseResponseLoads();
+    switched.processor.installPendingBlends();
 
     Chain reference (256);
     setParameter (reference.processor, "ir-mix", 1.0f);
     testing::internal::CaptureStdout();
     reference.processor.prepareToPlay (44100.0, 256);
     testing::internal::GetCapturedStdout();
-    reference.processor.finishImpulseResponseLoads();
+    reference.processor.installPendingBlends();
     reference.settle();
 
     expectBuffersNear (switched.run (guitar (2, 256)), 0, reference.run (guitar (2, 256)), 0, 1.0e-6f);
@@ -319,7 +319,7 @@ TEST (ProcessorChain, FirstBlocksAfterPreparingPlayTheStoredKnobsAtOnce)
         testing::internal::GetCapturedStdout();
     }
 
-    settled.finishImpulseResponseLoads();
+    settled.installPendingBlends();
     juce::MidiBuffer midi;
 
     for (auto block = 0; block < 40; ++block)

@@ -356,7 +356,7 @@ TEST (ProcessorReliability, DriveMovedWhileAudioRunsReachesTheNewSoundCleanly)
     testing::internal::CaptureStdout();
     target.processor.prepareToPlay (rate, blockSize);
     testing::internal::GetCapturedStdout();
-    target.processor.finishImpulseResponseLoads();
+    target.processor.installPendingBlends();
 
     const auto length = (int) rate * 2;
     const auto input = sine (2, length, rate, 110.0f, 0.2f);

@@ -1,16 +1,9 @@
 #include "engine/MordaxAudioProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
-
-namespace
-{
-float valueOf (MordaxAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-} // namespace
 
 TEST (ProcessorShell, FreshProcessorHoldsTheDefaults)
 {

@@ -1,21 +1,11 @@
 #include "engine/MordaxAudioProcessor.h"
 #include "fuzz/StateChecks.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-void setParameter (MordaxAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-float valueOf (MordaxAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
 juce::MemoryBlock blobWithText (const std::string& text, juce::uint32 magic = 0x21324356, juce::int64 count = -1)
 {
     juce::MemoryOutputStream out;

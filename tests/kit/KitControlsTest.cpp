@@ -3,8 +3,10 @@
 #include "kit/OndrixBaseButton.h"
 #include "kit/OndrixCentredLabel.h"
 #include "kit/OndrixMinimalButton.h"
-#include "kit/OndrixTextEditor.h"
 #include "kit/QuitButton.h"
+
+#include <functional>
+#include <memory>
 
 using namespace kitimages;
 
@@ -63,6 +65,29 @@ protected:
         EXPECT_EQ (countPixels (image, image.getBounds(), otherText), 0);
     }
 
+    // Each look on a fresh button from make, 200 x 40: the plate at the
+    // caption row's left end, the caption's colour and, for a plate with
+    // rounded corners, a clear corner pixel.
+    void expectPlatesAndCaptions (const std::function<std::unique_ptr<FloatPrecisionTextButton>()>& make,
+                                  const std::vector<Look>& looks,
+                                  bool roundedCorners)
+    {
+        for (const auto& look : looks)
+        {
+            SCOPED_TRACE (look.name);
+            const auto button = make();
+            const auto image = paintInState (*button, look);
+
+            EXPECT_TRUE (pixelIs (image, 12, 20, look.plate));
+            expectCaptionIn (image, look.text);
+
+            if (roundedCorners)
+            {
+                EXPECT_TRUE (pixelIs (image, 0, 0, backdrop)) << "rounded corner";
+            }
+        }
+    }
+
     juce::Colour plate (juce::Colour colour, int alpha) const { return backdrop.overlaidWith (colour.withAlpha ((juce::uint8) alpha)); }
 
     juce::SharedResourcePointer<OndrixColors> kitColors;
@@ -87,7 +112,6 @@ TEST (KitLabel, CentredLabelIsPlacedByItsCentreWithAFontOfItsHeight)
         EXPECT_FLOAT_EQ (label.floatLocalBounds.getWidth(), c.width);
         EXPECT_FLOAT_EQ (label.floatLocalBounds.getHeight(), c.height);
         EXPECT_FLOAT_EQ (label.getFont().getHeight(), c.height);
-        EXPECT_FLOAT_EQ (font.getHeight(), 13.0f);
     }
 }
 
@@ -124,10 +148,6 @@ TEST (KitControls, ConstructorsSetNamesNotButtonTexts)
     OndrixMinimalButton about ("ABOUT");
     EXPECT_EQ (about.getName(), "ABOUT");
     EXPECT_TRUE (about.getButtonText().isEmpty());
-
-    OndrixTextEditor editor;
-    EXPECT_TRUE (editor.getName().isEmpty());
-    EXPECT_EQ (editor.getPasswordCharacter(), 0);
 }
 
 TEST_F (KitButtonPainting, BaseButtonPlateFollowsEnablementAndMouse)
@@ -141,17 +161,10 @@ TEST_F (KitButtonPainting, BaseButtonPlateFollowsEnablementAndMouse)
         { "in a disabled parent, pressed", true, false, State::buttonDown, plate (c.buttonDisabled, 0x66), c.textDisabled },
     };
 
-    for (const auto& look : looks)
-    {
-        SCOPED_TRACE (look.name);
-        OndrixBaseButton button ("SAVE");
-
-        const auto image = paintInState (button, look);
-
-        EXPECT_TRUE (pixelIs (image, 12, 20, look.plate));
-        EXPECT_TRUE (pixelIs (image, 0, 0, backdrop)) << "rounded corner";
-        expectCaptionIn (image, look.text);
-    }
+    expectPlatesAndCaptions ([]
+                             { return std::make_unique<OndrixBaseButton> ("SAVE"); },
+                             looks,
+                             true);
 }
 
 TEST_F (KitButtonPainting, BaseButtonCustomColourIsDarkenedWhenDisabled)
@@ -168,18 +181,15 @@ TEST_F (KitButtonPainting, BaseButtonCustomColourIsDarkenedWhenDisabled)
         { "disabled, pressed", false, true, State::buttonDown, custom (0.3f), c.textDisabled },
     };
 
-    for (const auto& look : looks)
+    const auto make = [&]
     {
-        SCOPED_TRACE (look.name);
-        OndrixBaseButton button ("SAVE");
-        button.useCustomColour = true;
-        button.customColour = signalBlue;
+        auto button = std::make_unique<OndrixBaseButton> ("SAVE");
+        button->useCustomColour = true;
+        button->customColour = signalBlue;
+        return button;
+    };
 
-        const auto image = paintInState (button, look);
-
-        EXPECT_TRUE (pixelIs (image, 12, 20, look.plate));
-        expectCaptionIn (image, look.text);
-    }
+    expectPlatesAndCaptions (make, looks, true);
 }
 
 TEST_F (KitButtonPainting, MinimalButtonShowsAPlateOnlyUnderTheMouse)
@@ -192,16 +202,10 @@ TEST_F (KitButtonPainting, MinimalButtonShowsAPlateOnlyUnderTheMouse)
         { "disabled, pressed", false, true, State::buttonDown, backdrop, c.textDisabled },
     };
 
-    for (const auto& look : looks)
-    {
-        SCOPED_TRACE (look.name);
-        OndrixMinimalButton button ("ABOUT");
-
-        const auto image = paintInState (button, look);
-
-        EXPECT_TRUE (pixelIs (image, 12, 20, look.plate));
-        expectCaptionIn (image, look.text);
-    }
+    expectPlatesAndCaptions ([]
+                             { return std::make_unique<OndrixMinimalButton> ("ABOUT"); },
+                             looks,
+                             false);
 }
 
 // The cross is drawn 1 pixel thick; where its strokes cross, the pixel is

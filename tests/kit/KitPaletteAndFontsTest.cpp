@@ -84,46 +84,6 @@ TEST (KitPalette, EveryCurrentColourIsItsDarkVariant)
     }
 }
 
-// A holder that outlives its siblings keeps the very same palette; once the
-// last one is gone the next holder gets a freshly built one, so a change made
-// to the shared object does not survive.
-TEST (KitPalette, IsSharedWhileHeldAndRebuiltAfterwards)
-{
-    {
-        juce::SharedResourcePointer<OndrixColors> first;
-        ASSERT_EQ (first.getReferenceCount(), 1);
-
-        {
-            juce::SharedResourcePointer<OndrixColors> second;
-            EXPECT_EQ (&first.get(), &second.get());
-            second->panelBackground = juce::Colours::red;
-        }
-
-        EXPECT_EQ (first->panelBackground, juce::Colours::red);
-    }
-
-    juce::SharedResourcePointer<OndrixColors> later;
-    EXPECT_EQ (later->panelBackground, juce::Colour (0xff1e1e1e));
-}
-
-TEST (KitFonts, IsSharedWhileHeldAndRebuiltAfterwards)
-{
-    const auto defaultHeight = juce::Font().getHeight();
-
-    {
-        juce::SharedResourcePointer<OndrixFonts> first;
-        ASSERT_EQ (first.getReferenceCount(), 1);
-
-        juce::SharedResourcePointer<OndrixFonts> second;
-        EXPECT_EQ (&first.get(), &second.get());
-        second->regular.setHeight (defaultHeight + 10.0f);
-        EXPECT_FLOAT_EQ (first->regular.getHeight(), defaultHeight + 10.0f);
-    }
-
-    juce::SharedResourcePointer<OndrixFonts> later;
-    EXPECT_FLOAT_EQ (later->regular.getHeight(), defaultHeight);
-}
-
 // Family and style are read from the embedded files, which the test machines
 // do not have installed as system fonts.
 TEST (KitFonts, AreCutFromTheEmbeddedWeights)

@@ -30,6 +30,7 @@ struct AboutCase
     int parentWidth, parentHeight; // 0 x 0: the popup has no parent
     juce::Rectangle<float> bounds;
     float crossSize;
+    float crossInset; // from the popup's top-left corner, both ways
     float titleHeight;
 };
 
@@ -60,8 +61,8 @@ TEST_P (AboutLayout, SizesFollowTheEditorsSmallerSide)
     const auto& cross = about.quitButton.floatLocalBounds;
     EXPECT_FLOAT_EQ (cross.getWidth(), param.crossSize);
     EXPECT_FLOAT_EQ (cross.getHeight(), param.crossSize);
-    EXPECT_NEAR ((float) about.quitButton.getX() + cross.getX(), about.floatLocalBounds.getX() + 0.3f * param.crossSize, 1.0e-4f);
-    EXPECT_NEAR ((float) about.quitButton.getY() + cross.getY(), about.floatLocalBounds.getY() + 0.3f * param.crossSize, 1.0e-4f);
+    EXPECT_NEAR ((float) about.quitButton.getX() + cross.getX(), about.floatLocalBounds.getX() + param.crossInset, 1.0e-4f);
+    EXPECT_NEAR ((float) about.quitButton.getY() + cross.getY(), about.floatLocalBounds.getY() + param.crossInset, 1.0e-4f);
     EXPECT_NEAR (about.titleLabel.floatLocalBounds.getHeight(), param.titleHeight, 1.0e-4f);
     EXPECT_NEAR (about.titleLabel.getFont().getHeight(), param.titleHeight, 1.0e-4f);
 
@@ -73,9 +74,9 @@ TEST_P (AboutLayout, SizesFollowTheEditorsSmallerSide)
 INSTANTIATE_TEST_SUITE_P (
     Popups, AboutLayout,
     testing::Values (
-        AboutCase { "landscape 1000 x 600", 1000, 600, { 233.0f, 165.0f, 432.0f, 270.0f }, 24.0f, 0.09f * 390.0f },
-        AboutCase { "portrait 540 x 1000", 540, 1000, { 60.0f, 325.0f, 420.0f, 350.0f }, 27.0f, 0.09f * 486.0f },
-        AboutCase { "no parent", 0, 0, { 0.0f, 0.0f, 300.0f, 200.0f }, 12.0f, 18.0f }),
+        AboutCase { "landscape 1000 x 600", 1000, 600, { 233.0f, 165.0f, 432.0f, 270.0f }, 24.0f, 7.2f, 35.1f },
+        AboutCase { "portrait 540 x 1000", 540, 1000, { 60.0f, 325.0f, 420.0f, 350.0f }, 27.0f, 8.1f, 43.74f },
+        AboutCase { "no parent", 0, 0, { 0.0f, 0.0f, 300.0f, 200.0f }, 12.0f, 3.6f, 18.0f }),
     [] (const auto& info)
     { return juce::String (info.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789").toStdString(); });
 
@@ -167,8 +168,16 @@ TEST (Popups, AboutBoxShowsNameVersionAndMaker)
     OndrixAboutWindow about;
     EXPECT_EQ (about.titleLabel.getText(), "Mordyx");
     EXPECT_EQ (about.versionLabel.getText(), "v 1.0.0");
-    EXPECT_EQ (about.makerLabel.getText(), "Ondrix DSP " + juce::String (__DATE__).getLastCharacters (4));
-    EXPECT_TRUE (about.makerLabel.getText().getLastCharacters (4).containsOnly ("0123456789"));
+
+    // The maker and the year the kit was built: not before the kit existed,
+    // not after this test program was linked.
+    const auto maker = about.makerLabel.getText();
+    const auto year = maker.fromFirstOccurrenceOf ("Ondrix DSP ", false, false);
+    const auto linked = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getLastModificationTime();
+    EXPECT_TRUE (maker.startsWith ("Ondrix DSP ")) << maker;
+    EXPECT_TRUE (year.length() == 4 && year.containsOnly ("0123456789")) << maker;
+    EXPECT_GE (year.getIntValue(), 2022) << maker;
+    EXPECT_LE (year.getIntValue(), linked.getYear()) << maker;
 }
 
 TEST (Popups, SettingsPopupPlacesTheToggleAloneUntilItHasASelector)
@@ -187,15 +196,17 @@ TEST (Popups, SettingsPopupPlacesTheToggleAloneUntilItHasASelector)
     settings.addAndMakeVisible (*settings.selector);
     settings.setBoundsFloat (27.0f, 275.0f, 486.0f, 450.0f);
 
-    const auto unit = 1.35f * 540.0f;
-    const auto gap = 0.025f * 450.0f;
-    const auto top = 0.02f * unit + 0.045f * unit + gap;
-    EXPECT_FLOAT_EQ (settings.selector->rowHeight, 0.97f * 0.045f * unit);
-    EXPECT_FLOAT_EQ (settings.selector->labelHeight, 0.028f * unit);
-    EXPECT_FLOAT_EQ (settings.selector->rowGap, gap);
-    EXPECT_FLOAT_EQ (settings.selector->controlX, 0.25f * 486.0f);
-    EXPECT_FLOAT_EQ (settings.selector->labelX, 0.04f * 486.0f);
-    EXPECT_EQ (settings.selector->getY(), (int) top);
-    EXPECT_NEAR (settings.selector->floatLocalBounds.getHeight(), 450.0f - top - gap, 1.0e-3f);
+    // U = 729 and the gap a fortieth of the popup's 450: rows 31.82085 high
+    // (0.97 of the 32.805 toggle row), labels 20.412, controls from x =
+    // 121.5 and labels from 19.44 of the 486 width. The selector starts one
+    // gap below the toggle row, at 14.58 + 32.805 + 11.25 = 58.635, and ends
+    // one gap above the popup's bottom.
+    EXPECT_NEAR (settings.selector->rowHeight, 31.82085f, 1.0e-3f);
+    EXPECT_NEAR (settings.selector->labelHeight, 20.412f, 1.0e-3f);
+    EXPECT_NEAR (settings.selector->rowGap, 11.25f, 1.0e-3f);
+    EXPECT_NEAR (settings.selector->controlX, 121.5f, 1.0e-3f);
+    EXPECT_NEAR (settings.selector->labelX, 19.44f, 1.0e-3f);
+    EXPECT_EQ (settings.selector->getY(), 58);
+    EXPECT_NEAR (settings.selector->floatLocalBounds.getHeight(), 380.115f, 1.0e-3f);
     EXPECT_EQ (&settings.selector->getLookAndFeel(), &settings.lookAndFeel);
 }

@@ -291,12 +291,19 @@ TEST_F (PluginHolder, CorruptPropertiesFileStartsMutedAtDefaults)
     EXPECT_FLOAT_EQ (valueOf (*holder, "drive"), 2.0f);
 }
 
-TEST_F (PluginHolder, NoSettingsStoresNothingAndStartsMuted)
+// Without a settings file the holder has nowhere to store; saving is then
+// skipped, and the mute toggle still reaches the audio thread's flag.
+TEST_F (PluginHolder, WithoutSettingsSavingIsSkippedAndTheMuteStillFollows)
 {
     juce::OndrixStandalonePluginHolder holder (nullptr, false, {}, nullptr, {}, false);
     holder.savePluginState();
-    runMessageLoopFor (20);
 
+    holder.shouldMuteInput = false;
+    runMessageLoopFor (20);
+    EXPECT_FALSE (holder.muteInput.load());
+
+    holder.shouldMuteInput = true;
+    runMessageLoopFor (20);
     EXPECT_TRUE (holder.muteInput.load());
 }
 
