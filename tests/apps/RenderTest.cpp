@@ -59,7 +59,22 @@ ProgramResult runRenderer (const juce::StringArray& arguments,
 class Renderer : public ScratchTake
 {
 protected:
-    Renderer() : ScratchTake ("mordyx-render-test", 30.0f) { }
+    Renderer()
+        : ScratchTake ("mordyx-render-test", 30.0f)
+    {
+    }
+
+    // Renders the dry take to a file of the scratch folder with the given
+    // options; returns the file's bytes.
+    juce::MemoryBlock renderInFolder (const char* name, juce::StringArray arguments) const
+    {
+        const auto target = folder.getChildFile (name);
+        arguments.insert (0, input.getFullPathName());
+        arguments.insert (1, target.getFullPathName());
+        const auto result = runRenderer (arguments);
+        EXPECT_EQ (result.exitCode, 0) << name << ": " << result.output;
+        return bytesOf (target);
+    }
 
     // The renderer's line for a file: its peak in dBFS and its count of
     // samples beyond full scale.
@@ -509,36 +524,26 @@ TEST_F (Renderer, RendersWithTheApplicationsStoredSettings)
     settings.close();
     ASSERT_TRUE (settings.file().loadFileAsString().contains ("filterState"));
 
-    const auto render = [this] (const char* name, juce::StringArray arguments)
-    {
-        const auto target = folder.getChildFile (name);
-        arguments.insert (0, input.getFullPathName());
-        arguments.insert (1, target.getFullPathName());
-        const auto result = runRenderer (arguments);
-        EXPECT_EQ (result.exitCode, 0) << name << ": " << result.output;
-        return bytesOf (target);
-    };
-
-    const auto byKnobs = render ("knobs.wav", { "--drive", "7.3", "--ir-mix", "0.8", "--ts-low", "4", "--ts-air", "2.5", "--out-level", "-6" });
-    const auto fromApplication = render ("application.wav", { "--state", settings.file().getFullPathName() });
+    const auto byKnobs = renderInFolder ("knobs.wav", { "--drive", "7.3", "--ir-mix", "0.8", "--ts-low", "4", "--ts-air", "2.5", "--out-level", "-6" });
+    const auto fromApplication = renderInFolder ("application.wav", { "--state", settings.file().getFullPathName() });
     EXPECT_TRUE (fromApplication == byKnobs);
-    EXPECT_FALSE (fromApplication == render ("defaults.wav", {}));
+    EXPECT_FALSE (fromApplication == renderInFolder ("defaults.wav", {}));
 
     // A knob given as well overrides that one value.
-    EXPECT_TRUE (render ("override.wav", { "--state", settings.file().getFullPathName(), "--out-level", "-20", "--ir-on", "0" })
-                 == render ("override-knobs.wav", { "--drive", "7.3", "--ir-mix", "0.8", "--ts-low", "4", "--ts-air", "2.5", "--out-level", "-20", "--ir-on", "0" }));
+    EXPECT_TRUE (renderInFolder ("override.wav", { "--state", settings.file().getFullPathName(), "--out-level", "-20", "--ir-on", "0" })
+                 == renderInFolder ("override-knobs.wav", { "--drive", "7.3", "--ir-mix", "0.8", "--ts-low", "4", "--ts-air", "2.5", "--out-level", "-20", "--ir-on", "0" }));
 
     // --save-state keeps what is in use, with or without a render, and
     // --state takes it back.
     const auto saved = folder.getChildFile ("amp.state");
     const auto onlySaved = runRenderer ({ "--state", settings.file().getFullPathName(), "--ts-mid", "-3", "--save-state", saved.getFullPathName() });
     ASSERT_EQ (onlySaved.exitCode, 0) << onlySaved.output;
-    EXPECT_TRUE (render ("saved.wav", { "--state", saved.getFullPathName() })
-                 == render ("saved-knobs.wav", { "--drive", "7.3", "--ir-mix", "0.8", "--ts-low", "4", "--ts-air", "2.5", "--out-level", "-6", "--ts-mid", "-3" }));
+    EXPECT_TRUE (renderInFolder ("saved.wav", { "--state", saved.getFullPathName() })
+                 == renderInFolder ("saved-knobs.wav", { "--drive", "7.3", "--ir-mix", "0.8", "--ts-low", "4", "--ts-air", "2.5", "--out-level", "-6", "--ts-mid", "-3" }));
 
     const auto savedDuringRender = folder.getChildFile ("during.state");
-    render ("during.wav", { "--drive", "11", "--save-state", savedDuringRender.getFullPathName() });
-    EXPECT_TRUE (render ("during-again.wav", { "--state", savedDuringRender.getFullPathName() }) == bytesOf (folder.getChildFile ("during.wav")));
+    renderInFolder ("during.wav", { "--drive", "11", "--save-state", savedDuringRender.getFullPathName() });
+    EXPECT_TRUE (renderInFolder ("during-again.wav", { "--state", savedDuringRender.getFullPathName() }) == bytesOf (folder.getChildFile ("during.wav")));
 }
 
 TEST_F (Renderer, RendersWithAPresetByNameOrFileAndListsThem)
@@ -572,29 +577,19 @@ TEST_F (Renderer, RendersWithAPresetByNameOrFileAndListsThem)
     const auto presetText = [] (const char* name)
     {
         return "<MORDYX_PRESET version=\"1\" name=\"" + juce::String (name) + "\"><PARAM id=\"drive\" value=\"9\"/>"
-               "<PARAM id=\"ts-low\" value=\"-3\"/><PARAM id=\"ir-mix\" value=\"0.2\"/></MORDYX_PRESET>";
+                                                                              "<PARAM id=\"ts-low\" value=\"-3\"/><PARAM id=\"ir-mix\" value=\"0.2\"/></MORDYX_PRESET>";
     };
     const auto presetFile = folder.getChildFile ("shared.mordyxpreset");
     presetFile.replaceWithText (presetText ("Shared"));
     userFolder.getChildFile ("Live/verse.mordyxpreset").replaceWithText (presetText ("Verse"));
     userFolder.getChildFile ("broken.mordyxpreset").replaceWithText ("drive = 9");
 
-    const auto render = [this] (const char* name, juce::StringArray arguments)
-    {
-        const auto target = folder.getChildFile (name);
-        arguments.insert (0, input.getFullPathName());
-        arguments.insert (1, target.getFullPathName());
-        const auto result = runRenderer (arguments);
-        EXPECT_EQ (result.exitCode, 0) << name << ": " << result.output;
-        return bytesOf (target);
-    };
-
-    const auto byKnobs = render ("knobs.wav", { "--drive", "9", "--ts-low", "-3", "--ir-mix", "0.2" });
-    EXPECT_TRUE (render ("file.wav", { "--preset", presetFile.getFullPathName() }) == byKnobs);
-    EXPECT_TRUE (render ("user.wav", { "--preset", "verse" }) == byKnobs);
-    EXPECT_TRUE (render ("override.wav", { "--preset", "Verse", "--drive", "2" }) == render ("override-knobs.wav", { "--ts-low", "-3", "--ir-mix", "0.2" }));
-    EXPECT_TRUE (render ("default.wav", { "--preset", "Default" }) == render ("plain.wav", {}));
-    EXPECT_FALSE (render ("lead.wav", { "--preset", "Lead" }) == render ("plain-again.wav", {}));
+    const auto byKnobs = renderInFolder ("knobs.wav", { "--drive", "9", "--ts-low", "-3", "--ir-mix", "0.2" });
+    EXPECT_TRUE (renderInFolder ("file.wav", { "--preset", presetFile.getFullPathName() }) == byKnobs);
+    EXPECT_TRUE (renderInFolder ("user.wav", { "--preset", "verse" }) == byKnobs);
+    EXPECT_TRUE (renderInFolder ("override.wav", { "--preset", "Verse", "--drive", "2" }) == renderInFolder ("override-knobs.wav", { "--ts-low", "-3", "--ir-mix", "0.2" }));
+    EXPECT_TRUE (renderInFolder ("default.wav", { "--preset", "Default" }) == renderInFolder ("plain.wav", {}));
+    EXPECT_FALSE (renderInFolder ("lead.wav", { "--preset", "Lead" }) == renderInFolder ("plain-again.wav", {}));
 
     // The name comes along into a saved state.
     const auto saved = folder.getChildFile ("verse.state");
@@ -618,7 +613,8 @@ TEST_F (Renderer, RendersWithAPresetByNameOrFileAndListsThem)
     EXPECT_EQ (listed.exitCode, 0);
 
     for (const auto* line : { "  Default", "  Lead", "  No Cabinet", "  Live/Verse", "  broken (unreadable: " })
-        EXPECT_TRUE (listed.output.contains (line)) << line << " in\n" << listed.output;
+        EXPECT_TRUE (listed.output.contains (line)) << line << " in\n"
+                                                    << listed.output;
 
     EXPECT_TRUE (listed.output.contains (userFolder.getFullPathName())) << listed.output;
     EXPECT_LT (listed.output.indexOf ("No Cabinet"), listed.output.indexOf ("Live/Verse"));
