@@ -5,7 +5,7 @@
 namespace
 {
 const juce::String productName { "Mordyx" };
-const juce::String productVersion { "1.0.0" };
+const juce::String productVersion { MORDYX_VERSION };
 } // namespace
 
 juce::Image getAboutImageFromAssets (const char* name)

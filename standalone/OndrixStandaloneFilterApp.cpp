@@ -30,7 +30,7 @@ PropertiesFile::Options OndrixStandaloneFilterApp::propertiesOptions()
 }
 
 const String OndrixStandaloneFilterApp::getApplicationName() { return "Mordyx"; }
-const String OndrixStandaloneFilterApp::getApplicationVersion() { return "1.0.0"; }
+const String OndrixStandaloneFilterApp::getApplicationVersion() { return MORDYX_VERSION; }
 bool OndrixStandaloneFilterApp::moreThanOneInstanceAllowed() { return false; }
 
 void OndrixStandaloneFilterApp::initialise (const String&)
