@@ -135,6 +135,45 @@ double rmsDecibels (const juce::AudioBuffer<float>& buffer, int channel, int sta
     return 10.0 * std::log10 (sum / (double) length + 1.0e-30);
 }
 
+// Noise played through an instance in blocks of 256 on a thread of its own,
+// as a host's audio runs on while its user works the plug-in's panel, until
+// stopped or destroyed.
+class BackgroundAudio
+{
+public:
+    explicit BackgroundAudio (juce::AudioPluginInstance& instance)
+        : thread ([this, &instance]
+                  {
+                      std::mt19937 random (1);
+                      auto buffer = noise (2, 256, random);
+                      juce::MidiBuffer midi;
+
+                      while (playing)
+                      {
+                          instance.processBlock (buffer, midi);
+                          ++blocksPlayed;
+                          std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                      } })
+    {
+    }
+
+    ~BackgroundAudio() { stop(); }
+
+    void stop()
+    {
+        playing = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> blocksPlayed { 0 };
+
+private:
+    std::atomic<bool> playing { true };
+    std::thread thread;
+};
+
 // Half a second of silence, then a second of picked chords, louder on the
 // left.
 juce::AudioBuffer<float> pickedChords (double rate)
@@ -641,20 +680,7 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
     ASSERT_NE (instance, nullptr);
     prepare (*instance, 48000.0, 256);
 
-    std::atomic<bool> playing { true };
-    std::atomic<int> blocksPlayed { 0 };
-    std::thread audio ([&]
-                       {
-                           std::mt19937 random (1);
-                           auto buffer = noise (2, 256, random);
-                           juce::MidiBuffer midi;
-
-                           while (playing)
-                           {
-                               instance->processBlock (buffer, midi);
-                               ++blocksPlayed;
-                               std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                           } });
+    BackgroundAudio audio (*instance);
 
     for (auto opening = 0; opening < 2; ++opening)
     {
@@ -667,10 +693,10 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
         window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         window.setVisible (true);
 
-        const auto before = blocksPlayed.load();
+        const auto before = audio.blocksPlayed.load();
         runMessageLoopFor (1500);
 
-        EXPECT_GT (blocksPlayed.load(), before) << "audio stopped while the editor opened";
+        EXPECT_GT (audio.blocksPlayed.load(), before) << "audio stopped while the editor opened";
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_NEAR ((double) editor->getHeight() / editor->getWidth(), 1.85, 0.02) << editor->getWidth() << " x " << editor->getHeight();
 
@@ -688,8 +714,7 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
     // as here, sees nothing.
     runMessageLoopFor (7500);
 
-    playing = false;
-    audio.join();
+    audio.stop();
     EXPECT_EQ (instance->getActiveEditor(), nullptr);
 }
 
@@ -706,18 +731,7 @@ TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
     ASSERT_NE (instance, nullptr);
     prepare (*instance, 48000.0, 256);
 
-    std::atomic<bool> playing { true };
-    std::thread audio ([&]
-                       {
-                           std::mt19937 random (1);
-                           auto buffer = noise (2, 256, random);
-                           juce::MidiBuffer midi;
-
-                           while (playing)
-                           {
-                               instance->processBlock (buffer, midi);
-                               std::this_thread::sleep_for (std::chrono::milliseconds (2));
-                           } });
+    BackgroundAudio audio (*instance);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -753,9 +767,6 @@ TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
 
     // As in the test above: the plug-in's image cache lets go first.
     runMessageLoopFor (7500);
-
-    playing = false;
-    audio.join();
 }
 
 TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
