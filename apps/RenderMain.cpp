@@ -97,10 +97,7 @@ bool configure (MordaxAudioProcessor& processor, const juce::MemoryBlock& state,
         processor.setStateInformation (state.getData(), (int) state.getSize());
 
     if (preset.has_value())
-    {
-        preset->applyTo (processor.parameters);
-        processor.setPresetName (preset->name);
-    }
+        processor.applyPreset (*preset);
 
     for (const auto& [id, value] : options.parameters)
     {

@@ -51,27 +51,37 @@ void MordaxToneStack::rebuildAir()
 
 void MordaxToneStack::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    if (const auto low = lowParam->load(); low != lastLow)
+    process (readKnobs(), context);
+}
+
+MordaxToneStack::Knobs MordaxToneStack::readKnobs() const
+{
+    return { lowParam->load(), midParam->load(), highParam->load(), airParam->load() };
+}
+
+void MordaxToneStack::process (const Knobs& knobs, const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    if (knobs.low != lastLow)
     {
-        lastLow = low;
+        lastLow = knobs.low;
         resetBass();
     }
 
-    if (const auto mid = midParam->load(); mid != lastMid)
+    if (knobs.mid != lastMid)
     {
-        lastMid = mid;
+        lastMid = knobs.mid;
         rebuildMid();
     }
 
-    if (const auto high = highParam->load(); high != lastHigh)
+    if (knobs.high != lastHigh)
     {
-        lastHigh = high;
+        lastHigh = knobs.high;
         rebuildHigh();
     }
 
-    if (const auto air = airParam->load(); air != lastAir)
+    if (knobs.air != lastAir)
     {
-        lastAir = air;
+        lastAir = knobs.air;
         rebuildAir();
     }
 

@@ -19,6 +19,22 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
 
+    // The four knobs' values, in decibels.
+    struct Knobs
+    {
+        float low = 0.0f;
+        float mid = 0.0f;
+        float high = 0.0f;
+        float air = 0.0f;
+    };
+
+    // The knobs as the parameters hold them now; process plays these.
+    Knobs readKnobs() const;
+
+    // Plays the block with the filters for the given values, rebuilding only
+    // the filters whose value has moved.
+    void process (const Knobs& knobs, const juce::dsp::ProcessContextReplacing<float>& context);
+
     // The preparation the processor runs: the cascade's state cleared and the
     // coefficients rebuilt from the stored knob values for spec's rate.
     void initialise (const juce::dsp::ProcessSpec& spec);

@@ -91,8 +91,7 @@ void PresetBar::select (const PresetLibrary::Entry& entry)
     if (! preset.has_value())
         return;
 
-    preset->applyTo (processor.parameters);
-    processor.setPresetName (preset->name);
+    processor.applyPreset (*preset);
     current = entry;
     current->name = preset->name;
     currentPreset = std::move (preset);

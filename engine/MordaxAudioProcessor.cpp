@@ -64,6 +64,8 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     inputHighPasses.reset();
 
+    knobs = { driveParam->load(), irMixParam->load(), outLevelParam->load(), irOnParam->load() > 0.5f, toneStack.readKnobs() };
+
     preamp.initialise (spec);
     lastDrive = driveParam->load();
     preamp.setGain (lastDrive);
@@ -148,26 +150,28 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
 
     workBuffer.applyGain (inputGain);
 
-    if (const auto drive = driveParam->load(); drive != lastDrive)
+    const auto& now = readKnobs();
+
+    if (now.drive != lastDrive)
     {
-        lastDrive = drive;
+        lastDrive = now.drive;
         preamp.setGain (lastDrive);
     }
 
     inputHighPasses.process (block);
     preamp.process (context);
-    toneStack.process (context);
+    toneStack.process (now.toneStack, context);
 
     // Kept up to date while the cabinet is off, so switching it back on
     // plays the current blend.
-    if (const auto irMix = irMixParam->load(); irMix != lastIrMix)
+    if (now.irMix != lastIrMix)
     {
-        lastIrMix = irMix;
+        lastIrMix = now.irMix;
         cabinet.mix = lastIrMix;
         cabinet.setNewMixedImpulseResponseBuffer();
     }
 
-    if (irOnParam->load() > 0.5f)
+    if (now.irOn)
     {
         cabinet.processSafe (context);
         workBuffer.applyGain (cabinetMakeUp);
@@ -175,7 +179,7 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
 
     workBuffer.applyGain (outputTrim);
 
-    lastOutLevel = outLevelParam->load();
+    lastOutLevel = now.outLevel;
     workBuffer.applyGainRamp (0,
                               numSamples,
                               juce::Decibels::decibelsToGain (previousOutLevel),
@@ -193,6 +197,35 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
         buffer.copyFrom (1, 0, workBuffer, workBuffer.getNumChannels() >= 2 ? 1 : 0, 0, outputSamples);
     else if (workBuffer.getNumChannels() >= 2)
         buffer.addFrom (0, 0, workBuffer, 1, 0, outputSamples);
+}
+
+const MordaxAudioProcessor::Knobs& MordaxAudioProcessor::readKnobs()
+{
+    // A sequence lock: the values are taken only when no preset was being
+    // applied before or while they were read.
+    const auto before = presetChanges.load();
+
+    if ((before & 1u) != 0)
+        return knobs;
+
+    const Knobs read { driveParam->load(),
+                       irMixParam->load(),
+                       outLevelParam->load(),
+                       irOnParam->load() > 0.5f,
+                       toneStack.readKnobs() };
+
+    if (presetChanges.load() == before)
+        knobs = read;
+
+    return knobs;
+}
+
+void MordaxAudioProcessor::applyPreset (const Preset& preset)
+{
+    presetChanges.fetch_add (1);
+    preset.applyTo (parameters);
+    presetChanges.fetch_add (1);
+    setPresetName (preset.name);
 }
 
 juce::AudioProcessorEditor* MordaxAudioProcessor::createEditor()

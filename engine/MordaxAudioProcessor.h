@@ -5,6 +5,7 @@
 #include "dsp/MordaxToneStack.h"
 #include "dsp/OndrixDoubleIRConvolution.h"
 #include "dsp/OndrixLegacyUpdatedProcessor.h"
+#include "engine/Preset.h"
 
 #include <atomic>
 
@@ -34,7 +35,26 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
 
+    // Sets every parameter from the preset as one change: audio blocks play
+    // either the knobs as they were or the preset's, never a mix of both.
+    // Also takes the preset's name. Message thread.
+    void applyPreset (const Preset& preset);
+
 private:
+    // What the knobs stand at for one block.
+    struct Knobs
+    {
+        float drive = 0.0f;
+        float irMix = 0.0f;
+        float outLevel = 0.0f;
+        bool irOn = true;
+        MordaxToneStack::Knobs toneStack;
+    };
+
+    // The parameters as they stand, or, while a preset is being applied,
+    // the knobs of the block before.
+    const Knobs& readKnobs();
+
     void processChunk (juce::AudioBuffer<float>& buffer, int ins, int outs);
 
     juce::WavAudioFormat wavFormat;
@@ -50,6 +70,10 @@ private:
     float lastOutLevel = -80.0f;
     float lastIrMix = 0.5f;
     float previousOutLevel = -100.0f;
+    Knobs knobs;
+
+    // Odd while applyPreset is setting the parameters.
+    std::atomic<unsigned> presetChanges { 0 };
 
 public:
     bool miseryShown = false;

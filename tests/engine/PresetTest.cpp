@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -311,7 +312,7 @@ TEST (PresetState, LoadingWhileAudioRunsAllocatesNothingAndAutomationStillWorks)
     for (const auto& preset : PresetLibrary::factoryPresets())
     {
         SCOPED_TRACE (preset.name);
-        preset.applyTo (processor.parameters);
+        processor.applyPreset (preset);
         EXPECT_EQ (playBlocks (20), 0u);
         EXPECT_TRUE (std::isfinite (buffer.getMagnitude (0, 128)));
     }
@@ -320,4 +321,66 @@ TEST (PresetState, LoadingWhileAudioRunsAllocatesNothingAndAutomationStillWorks)
     auto* drive = processor.parameters.getParameter ("drive");
     drive->setValueNotifyingHost (0.25f);
     EXPECT_FLOAT_EQ (valueOf (processor, "drive"), 5.0f);
+}
+
+TEST (PresetState, ABlockPlayedWhileAPresetIsAppliedHearsTheKnobsAsTheyWere)
+{
+    // Two amps with the same knobs hear the same guitar; one of them plays a
+    // block half-way through taking a preset, as an audio thread may.
+    MordaxAudioProcessor loading, still;
+    juce::AudioBuffer<float> during (2, 128), reference (2, 128);
+    juce::MidiBuffer midi;
+    auto sample = 0;
+
+    const auto play = [&] (MordaxAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int start)
+    {
+        for (auto channel = 0; channel < 2; ++channel)
+            for (auto i = 0; i < 128; ++i)
+                buffer.setSample (channel, i, 0.3f * std::sin (0.03f * (float) (start + i)));
+
+        processor.processBlock (buffer, midi);
+    };
+
+    for (auto* processor : { &loading, &still })
+        processor->prepareToPlay (48000.0, 128);
+
+    for (; sample < 128 * 40; sample += 128)
+    {
+        play (loading, during, sample);
+        play (still, reference, sample);
+    }
+
+    // Drive, the blend and the low knob are set before the mid one.
+    struct MidwayBlock : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::function<void()> play;
+        void parameterChanged (const juce::String&, float) override { play(); }
+    } midway;
+
+    midway.play = [&] { play (loading, during, sample); };
+    loading.parameters.addParameterListener ("ts-mid", &midway);
+
+    Preset preset;
+    preset.name = "Crunch";
+    preset.values = { { "drive", 12.0f }, { "ir-mix", 0.9f }, { "ts-low", 6.0f }, { "ts-mid", -6.0f }, { "out-level", -6.0f } };
+    loading.applyPreset (preset);
+    loading.parameters.removeParameterListener ("ts-mid", &midway);
+
+    play (still, reference, sample);
+
+    for (auto channel = 0; channel < 2; ++channel)
+        for (auto i = 0; i < 128; ++i)
+            ASSERT_EQ (during.getSample (channel, i), reference.getSample (channel, i)) << "channel " << channel << ", sample " << i;
+
+    // The next block plays the preset.
+    sample += 128;
+    play (loading, during, sample);
+    play (still, reference, sample);
+    auto difference = 0.0f;
+
+    for (auto i = 0; i < 128; ++i)
+        difference = std::max (difference, std::abs (during.getSample (0, i) - reference.getSample (0, i)));
+
+    EXPECT_GT (difference, 0.1f * reference.getMagnitude (0, 128));
+    EXPECT_EQ (loading.getPresetName(), "Crunch");
 }
