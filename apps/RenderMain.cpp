@@ -103,11 +103,12 @@ bool configure (MordaxAudioProcessor& processor, const juce::MemoryBlock& state,
     {
         auto* parameter = processor.parameters.getParameter (id);
         const auto& range = parameter->getNormalisableRange();
+        const auto isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
 
-        if (id == "ir-on" ? (value != 0.0f && value != 1.0f) : (value < range.start || value > range.end))
+        if (isSwitch ? (value != 0.0f && value != 1.0f) : (value < range.start || value > range.end))
         {
-            error = "--" + id + " " + juce::String (value) + " is out of range ("
-                    + (id == "ir-on" ? juce::String ("0 or 1") : juce::String (range.start) + " to " + juce::String (range.end)) + ")";
+            error = RenderOptions::optionFor (id) + " " + juce::String (value) + " is out of range ("
+                    + (isSwitch ? juce::String ("0 or 1") : juce::String (range.start) + " to " + juce::String (range.end)) + ")";
             return false;
         }
 

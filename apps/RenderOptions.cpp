@@ -6,7 +6,19 @@
 
 namespace
 {
-constexpr const char* parameterIds[] { "drive", "ir-mix", "ts-low", "ts-mid", "ts-high", "ts-air", "out-level", "ir-on" };
+// Each knob's option is its parameter's ID, except the gate's switch.
+constexpr std::pair<const char*, const char*> parameterOptions[] {
+    { "drive", "drive" },
+    { "ir-mix", "ir-mix" },
+    { "ts-low", "ts-low" },
+    { "ts-mid", "ts-mid" },
+    { "ts-high", "ts-high" },
+    { "ts-air", "ts-air" },
+    { "out-level", "out-level" },
+    { "ir-on", "ir-on" },
+    { "gate", "gate-on" },
+    { "gate-threshold", "gate-threshold" },
+};
 constexpr const char* fileOptions[] { "state", "save-state", "out-dir", "block-times" };
 constexpr auto maximumBlockSize = 65536;
 
@@ -32,11 +44,29 @@ std::optional<double> parseNumber (const juce::String& text)
     return value;
 }
 
+const char* parameterFor (const juce::String& option)
+{
+    for (const auto& [name, id] : parameterOptions)
+        if (option == name)
+            return id;
+
+    return nullptr;
+}
+
 juce::File fileFromArgument (const juce::String& argument)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (argument);
 }
 } // namespace
+
+juce::String RenderOptions::optionFor (const juce::String& parameterId)
+{
+    for (const auto& [name, id] : parameterOptions)
+        if (parameterId == id)
+            return juce::String ("--") + name;
+
+    return "--" + parameterId;
+}
 
 juce::String RenderOptions::help()
 {
@@ -73,6 +103,9 @@ juce::String RenderOptions::help()
            "  --ts-air V          air, 0 to 6 dB (default 0)\n"
            "  --out-level V       output level, -48 to 6 dB (default 0)\n"
            "  --ir-on 0|1         cabinet on (default 1)\n"
+           "  --gate 0|1          noise gate on (default 0)\n"
+           "  --gate-threshold DB gate threshold, -90 to -20 dB (default -50): the guitar's level at\n"
+           "                      the input; switches the gate on unless --gate says otherwise\n"
            "\n"
            "  --help              show this help\n"
            "  --version           show the version\n"
@@ -122,7 +155,8 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             continue;
         }
 
-        const auto isParameter = isOneOf (name, std::begin (parameterIds), std::end (parameterIds));
+        const auto* parameterId = parameterFor (name);
+        const auto isParameter = parameterId != nullptr;
         const auto isFileOption = isOneOf (name, std::begin (fileOptions), std::end (fileOptions));
 
         if (! isParameter && ! isFileOption && name != "block" && name != "bits" && name != "preset")
@@ -211,8 +245,17 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             continue;
         }
 
-        options.parameters.emplace_back (name, (float) *number);
+        options.parameters.emplace_back (parameterId, (float) *number);
     }
+
+    const auto sets = [&options] (const char* id)
+    {
+        return std::any_of (options.parameters.begin(), options.parameters.end(), [id] (const auto& parameter)
+                            { return parameter.first == id; });
+    };
+
+    if (sets ("gate-threshold") && ! sets ("gate-on"))
+        options.parameters.emplace_back ("gate-on", 1.0f);
 
     if (options.isBatch())
     {

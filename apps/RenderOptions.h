@@ -40,4 +40,7 @@ struct RenderOptions
     static std::optional<RenderOptions> parse (const juce::StringArray& arguments, juce::String& error);
 
     static juce::String help();
+
+    // The option that sets a parameter, "--gate" for "gate-on".
+    static juce::String optionFor (const juce::String& parameterId);
 };

@@ -5,13 +5,27 @@
 
 #include <MordyxImpulses.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-const auto inputGain = juce::Decibels::decibelsToGain (12.0f);
+// The gate's threshold is the guitar's level at the input, before this gain;
+// the gate listens after it.
+constexpr float inputGainDecibels = 12.0f;
+const auto inputGain = juce::Decibels::decibelsToGain (inputGainDecibels);
 const auto cabinetMakeUp = juce::Decibels::decibelsToGain (15.0f);
 const auto outputTrim = juce::Decibels::decibelsToGain (-3.0f);
+
+// Parameters added after the first eight are stored only once they leave
+// their defaults, so a state saved with them there reads exactly as before
+// they existed, and a state from before opens with them at their defaults.
+constexpr const char* storedOnlyWhenSet[] { "gate-on", "gate-threshold" };
+
+bool isStoredOnlyWhenSet (const juce::String& id)
+{
+    return std::any_of (std::begin (storedOnlyWhenSet), std::end (storedOnlyWhenSet), [&id] (const char* other) { return id == other; });
+}
 } // namespace
 
 MordaxAudioProcessor::MordaxAudioProcessor()
@@ -21,6 +35,8 @@ MordaxAudioProcessor::MordaxAudioProcessor()
     irMixParam = parameters.getRawParameterValue ("ir-mix");
     outLevelParam = parameters.getRawParameterValue ("out-level");
     irOnParam = parameters.getRawParameterValue ("ir-on");
+    gateOnParam = parameters.getRawParameterValue ("gate-on");
+    gateThresholdParam = parameters.getRawParameterValue ("gate-threshold");
 }
 
 MordaxAudioProcessor::~MordaxAudioProcessor() = default;
@@ -46,6 +62,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout MordaxAudioProcessor::create
     addFloat ("out-level", "Output Level", -48.0f, 6.0f, 0.1f, 0.0f);
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "ir-on", 1 }, "IR ON", true));
 
+    // From a quiet single-coil's hiss to a noisy high-output pickup's.
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "gate-on", 1 }, "Gate", false));
+    addFloat ("gate-threshold", "Gate Threshold", -90.0f, -20.0f, 0.5f, -50.0f);
+
     return layout;
 }
 
@@ -64,7 +84,9 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     inputHighPasses.reset();
 
-    knobs = { driveParam->load(), irMixParam->load(), outLevelParam->load(), irOnParam->load() > 0.5f, toneStack.readKnobs() };
+    gate.prepare (sampleRate, (int) spec.maximumBlockSize);
+
+    knobs = { driveParam->load(), irMixParam->load(), outLevelParam->load(), irOnParam->load() > 0.5f, toneStack.readKnobs(), gateOnParam->load() > 0.5f, gateThresholdParam->load() };
 
     preamp.initialise (spec);
     lastDrive = driveParam->load();
@@ -159,7 +181,13 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
     }
 
     inputHighPasses.process (block);
+
+    gate.setEnabled (now.gateOn);
+    gate.setThreshold (now.gateThreshold + inputGainDecibels);
+    gate.listen (block);
+
     preamp.process (context);
+    gate.apply (block);
     toneStack.process (now.toneStack, context);
 
     // Kept up to date while the cabinet is off, so switching it back on
@@ -212,7 +240,9 @@ const MordaxAudioProcessor::Knobs& MordaxAudioProcessor::readKnobs()
                        irMixParam->load(),
                        outLevelParam->load(),
                        irOnParam->load() > 0.5f,
-                       toneStack.readKnobs() };
+                       toneStack.readKnobs(),
+                       gateOnParam->load() > 0.5f,
+                       gateThresholdParam->load() };
 
     if (presetChanges.load() == before)
         knobs = read;
@@ -235,7 +265,19 @@ juce::AudioProcessorEditor* MordaxAudioProcessor::createEditor()
 
 void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+
+    for (auto i = state.getNumChildren(); --i >= 0;)
+    {
+        const auto child = state.getChild (i);
+        const auto id = child.getProperty ("id").toString();
+        const auto* parameter = parameters.getParameter (id);
+
+        if (parameter != nullptr && isStoredOnlyWhenSet (id)
+            && (float) child.getProperty ("value") == parameter->convertFrom0to1 (parameter->getDefaultValue()))
+            state.removeChild (i, nullptr);
+    }
+
     const auto xml = state.createXml();
 
     if (xml == nullptr)
@@ -294,6 +336,18 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
             break;
         }
 
+        state.appendChild (child, nullptr);
+    }
+
+    for (const auto* id : storedOnlyWhenSet)
+    {
+        if (state.getChildWithProperty ("id", id).isValid())
+            continue;
+
+        const auto* parameter = parameters.getParameter (id);
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
         state.appendChild (child, nullptr);
     }
 

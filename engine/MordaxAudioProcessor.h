@@ -3,6 +3,7 @@
 #include "dsp/BiquadCascade.h"
 #include "dsp/MordaxPreamp.h"
 #include "dsp/MordaxToneStack.h"
+#include "dsp/NoiseGate.h"
 #include "dsp/OndrixDoubleIRConvolution.h"
 #include "dsp/OndrixLegacyUpdatedProcessor.h"
 #include "engine/Preset.h"
@@ -40,6 +41,9 @@ public:
     // Also takes the preset's name. Message thread.
     void applyPreset (const Preset& preset);
 
+    // How far the gate has closed, for the panel: 1 when open.
+    float getGateGain() const noexcept { return gate.getCurrentGain(); }
+
 private:
     // What the knobs stand at for one block.
     struct Knobs
@@ -49,6 +53,8 @@ private:
         float outLevel = 0.0f;
         bool irOn = true;
         MordaxToneStack::Knobs toneStack;
+        bool gateOn = false;
+        float gateThreshold = 0.0f;
     };
 
     // The parameters as they stand, or, while a preset is being applied,
@@ -65,6 +71,7 @@ private:
     BiquadCascade inputHighPasses { &inputHighPass1, &inputHighPass2 };
     MordaxPreamp preamp;
     MordaxToneStack toneStack { parameters };
+    NoiseGate gate;
     OndrixDoubleIRConvolution cabinet;
     float lastDrive = 5.0f;
     float lastOutLevel = -80.0f;
@@ -83,6 +90,8 @@ private:
     std::atomic<float>* irMixParam = nullptr;
     std::atomic<float>* outLevelParam = nullptr;
     std::atomic<float>* irOnParam = nullptr;
+    std::atomic<float>* gateOnParam = nullptr;
+    std::atomic<float>* gateThresholdParam = nullptr;
 
 public:
     int uiHeight = 1000;

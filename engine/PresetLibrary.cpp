@@ -10,7 +10,8 @@ Preset makePreset (const char* name, float drive, float irMix, float low, float 
 {
     Preset preset;
     preset.name = name;
-    preset.values = { { "drive", drive }, { "ir-mix", irMix }, { "ts-low", low }, { "ts-mid", mid }, { "ts-high", high }, { "ts-air", air }, { "out-level", outLevel }, { "ir-on", irOn ? 1.0f : 0.0f } };
+    preset.values = { { "drive", drive }, { "ir-mix", irMix }, { "ts-low", low }, { "ts-mid", mid }, { "ts-high", high }, { "ts-air", air }, { "out-level", outLevel }, { "ir-on", irOn ? 1.0f : 0.0f },
+                      { "gate-on", 0.0f }, { "gate-threshold", -50.0f } };
     return preset;
 }
 

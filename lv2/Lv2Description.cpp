@@ -121,10 +121,16 @@ juce::String factoryPresets()
              << "\trdfs:label \"" << preset.name << "\" ;\n"
              << "\tlv2:port";
 
+        // A preset without a parameter sets it to its default.
         for (size_t i = 0; i < Lv2PortLayout::numParameters; ++i)
+        {
+            const auto& parameter = Lv2PortLayout::parameters[i];
+            const auto value = preset.values.find (parameter.id);
+
             text << (i == 0 ? " [\n" : " , [\n")
                  << "\t\tlv2:symbol \"" << Lv2PortLayout::symbolFor (i) << "\" ;\n"
-                 << "\t\tpset:value " << juce::String (preset.values.at (Lv2PortLayout::parameters[i].id), 3) << "\n\t]";
+                 << "\t\tpset:value " << juce::String (value != preset.values.end() ? value->second : parameter.byDefault, 3) << "\n\t]";
+        }
 
         text << " .\n";
     }

@@ -28,14 +28,16 @@ public:
     static constexpr uint32_t eventOutput = eventInput + 1;
     static constexpr uint32_t firstParameter = eventInput + 5;
 
-    static constexpr std::array<Parameter, 8> parameters { { { "drive", 2.0f },
+    static constexpr std::array<Parameter, 10> parameters { { { "drive", 2.0f },
                                                              { "ir-mix", 0.5f },
                                                              { "ts-low", 0.0f },
                                                              { "ts-mid", 0.0f },
                                                              { "ts-high", 0.0f },
                                                              { "ts-air", 0.0f },
                                                              { "out-level", 0.0f },
-                                                             { "ir-on", 1.0f } } };
+                                                             { "ir-on", 1.0f },
+                                                             { "gate-on", 0.0f },
+                                                             { "gate-threshold", -50.0f } } };
     static constexpr size_t numParameters = parameters.size();
 
     // An LV2 symbol is a C identifier: "ir-mix" is "ir_mix".

@@ -314,11 +314,13 @@ TEST_F (Renderer, HelpListsEveryOptionWithTheProcessorsRangesAndDefaults)
         const auto& range = ranged->getNormalisableRange();
         const auto defaultValue = juce::String (range.convertFrom0to1 (ranged->getDefaultValue()));
         const auto lines = juce::StringArray::fromLines (help.output);
-        const auto index = std::find_if (lines.begin(), lines.end(), [&id] (const juce::String& l)
-                                         { return l.trimStart().startsWith ("--" + id + " "); });
+        // The gate's switch is "--gate"; every other option is its knob's ID.
+        const auto option = id == "gate-on" ? juce::String ("--gate") : "--" + id;
+        const auto index = std::find_if (lines.begin(), lines.end(), [&option] (const juce::String& l)
+                                         { return l.trimStart().startsWith (option + " "); });
         ASSERT_NE (index, lines.end()) << id;
 
-        const auto expectedRange = id == "ir-on" ? juce::String ("0|1") : juce::String (range.start) + " to " + juce::String (range.end);
+        const auto expectedRange = ranged->isBoolean() ? juce::String ("0|1") : juce::String (range.start) + " to " + juce::String (range.end);
         EXPECT_TRUE (index->contains (expectedRange)) << *index;
         EXPECT_TRUE (index->contains ("(default " + defaultValue + ")")) << *index;
     }

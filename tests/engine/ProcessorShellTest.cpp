@@ -110,7 +110,7 @@ TEST_P (ParameterSet, SitsAtItsIndexWithItsNameRangeAndDefault)
     const auto& [index, param] = GetParam();
     MordaxAudioProcessor processor;
 
-    ASSERT_EQ (processor.getParameters().size(), 8);
+    ASSERT_EQ (processor.getParameters().size(), 10);
     auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (processor.getParameters()[index]);
     ASSERT_NE (parameter, nullptr);
 
@@ -136,20 +136,33 @@ INSTANTIATE_TEST_SUITE_P (
                      std::pair { 3, ParameterCase { "ts-mid", "Mid", -12.0f, 12.0f, 0.1f, 0.0f, "0.0" } },
                      std::pair { 4, ParameterCase { "ts-high", "High", -12.0f, 12.0f, 0.1f, 0.0f, "0.0" } },
                      std::pair { 5, ParameterCase { "ts-air", "Air", 0.0f, 6.0f, 0.1f, 0.0f, "0.0" } },
-                     std::pair { 6, ParameterCase { "out-level", "Output Level", -48.0f, 6.0f, 0.1f, 0.0f, "0.0" } }),
+                     std::pair { 6, ParameterCase { "out-level", "Output Level", -48.0f, 6.0f, 0.1f, 0.0f, "0.0" } },
+                     std::pair { 9, ParameterCase { "gate-threshold", "Gate Threshold", -90.0f, -20.0f, 0.5f, -50.0f, "-50.0" } }),
     [] (const testing::TestParamInfo<std::pair<int, ParameterCase>>& info)
     {
         return juce::String (info.param.second.id).removeCharacters ("-").toStdString();
     });
 
-TEST (ProcessorShell, CabinetSwitchIsTheLastParameterAndStartsOn)
+TEST (ProcessorShell, SwitchesSitAfterTheKnobsTheCabinetOnAndTheGateOff)
 {
     MordaxAudioProcessor processor;
-    auto* parameter = dynamic_cast<juce::AudioParameterBool*> (processor.getParameters()[7]);
-    ASSERT_NE (parameter, nullptr);
 
-    EXPECT_EQ (parameter->getParameterID(), "ir-on");
-    EXPECT_EQ (parameter->getName (100), "IR ON");
-    EXPECT_EQ (parameter->getLabel(), "");
-    EXPECT_TRUE (parameter->get());
+    const struct
+    {
+        int index;
+        const char* id;
+        const char* name;
+        bool on;
+    } switches[] { { 7, "ir-on", "IR ON", true }, { 8, "gate-on", "Gate", false } };
+
+    for (const auto& expected : switches)
+    {
+        auto* parameter = dynamic_cast<juce::AudioParameterBool*> (processor.getParameters()[expected.index]);
+        ASSERT_NE (parameter, nullptr) << expected.id;
+
+        EXPECT_EQ (parameter->getParameterID(), expected.id);
+        EXPECT_EQ (parameter->getName (100), expected.name);
+        EXPECT_EQ (parameter->getLabel(), "");
+        EXPECT_EQ (parameter->get(), expected.on) << expected.id;
+    }
 }

@@ -122,11 +122,11 @@ TEST (Lv2Bundle, Lv2infoListsThePlugInWithItsPorts)
     EXPECT_TRUE (info.output.contains ("Has latency:       yes")) << info.output;
 
     // Stereo in and out, the event ports, the ports every JUCE plug-in has
-    // for latency, freewheeling and bypass, and the eight knobs as control
-    // ports, the way hosts show a plug-in's controls. Hosts keep sessions by
-    // these indices and symbols, so they never move.
+    // for latency, freewheeling and bypass, and the knobs as control ports,
+    // the way hosts show a plug-in's controls, the gate's after the amp's.
+    // Hosts keep sessions by these indices and symbols, so they never move.
     const juce::StringArray ports { "audio_in_1", "audio_in_2", "audio_out_1", "audio_out_2", "in", "out", "latency", "freeWheeling", "enabled",
-                                    "drive", "ir_mix", "ts_low", "ts_mid", "ts_high", "ts_air", "out_level", "ir_on" };
+                                    "drive", "ir_mix", "ts_low", "ts_mid", "ts_high", "ts_air", "out_level", "ir_on", "gate_on", "gate_threshold" };
 
     for (auto index = 0; index < ports.size(); ++index)
     {
@@ -155,6 +155,8 @@ TEST (Lv2Bundle, Lv2infoListsThePlugInWithItsPorts)
         { "ts_air", "Air", "0.000000", "6.000000", "0.000000" },
         { "out_level", "Output Level", "-48.000000", "6.000000", "0.000000" },
         { "ir_on", "IR ON", "0.000000", "1.000000", "1.000000" },
+        { "gate_on", "Gate", "0.000000", "1.000000", "0.000000" },
+        { "gate_threshold", "Gate Threshold", "-90.000000", "-20.000000", "-50.000000" },
     };
 
     for (const auto& knob : knobs)

@@ -46,6 +46,8 @@ constexpr ParameterCase productParameters[] {
     { "ts-air", "Air", 0.0f, 6.0f, 0.0f },
     { "out-level", "Output Level", -48.0f, 6.0f, 0.0f },
     { "ir-on", "IR ON", 0.0f, 1.0f, 1.0f },
+    { "gate-on", "Gate", 0.0f, 1.0f, 0.0f },
+    { "gate-threshold", "Gate Threshold", -90.0f, -20.0f, -50.0f },
 };
 
 const ParameterCase& caseFor (const juce::String& id)
@@ -58,7 +60,7 @@ const ParameterCase& caseFor (const juce::String& id)
 }
 
 // Settings a user would dial in, none at its default; in parameter units.
-const std::map<juce::String, float> dialledIn { { "drive", 13.7f }, { "ir-mix", 0.23f }, { "ts-low", -4.5f }, { "ts-mid", 3.2f }, { "ts-high", -7.1f }, { "ts-air", 2.5f }, { "out-level", -6.5f }, { "ir-on", 0.0f } };
+const std::map<juce::String, float> dialledIn { { "drive", 13.7f }, { "ir-mix", 0.23f }, { "ts-low", -4.5f }, { "ts-mid", 3.2f }, { "ts-high", -7.1f }, { "ts-air", 2.5f }, { "out-level", -6.5f }, { "ir-on", 0.0f }, { "gate-on", 1.0f }, { "gate-threshold", -42.5f } };
 
 // The host's view of a product parameter, found by its name as a DAW lists it.
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
@@ -404,7 +406,7 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginBoundary, ::testing::Values (Format::vst3, Format::lv2), formatName);
 
-TEST_P (PluginBoundary, ListsTheEightParametersWithNamesRangesAndDefaults)
+TEST_P (PluginBoundary, ListsTheParametersWithNamesRangesAndDefaults)
 {
     auto instance = create();
     ASSERT_NE (instance, nullptr);
@@ -420,7 +422,8 @@ TEST_P (PluginBoundary, ListsTheEightParametersWithNamesRangesAndDefaults)
         EXPECT_NEAR (parameter->getDefaultValue(), (expected.defaultValue - expected.start) / (expected.end - expected.start), 1.0e-6) << expected.name;
         EXPECT_NEAR (valueOf (*instance, expected.id), expected.defaultValue, 1.0e-5) << expected.name;
 
-        if (std::string_view (expected.id) != "ir-on")
+        // The switches read as words, the knobs as numbers.
+        if (std::string_view (expected.id) != "ir-on" && std::string_view (expected.id) != "gate-on")
         {
             EXPECT_FLOAT_EQ (parameter->getText (0.0f, 32).getFloatValue(), expected.start) << expected.name;
             EXPECT_FLOAT_EQ (parameter->getText (1.0f, 32).getFloatValue(), expected.end) << expected.name;
