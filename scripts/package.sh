@@ -22,7 +22,6 @@ if [[ -f $build/CMakeCache.txt ]] && grep -Eq '^MORDYX_(SANITIZE:STRING=.+|BUILD
     exit 2
 fi
 
-"$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" --target Mordyx_Standalone mordyx-render Mordyx_LV2 Mordyx_VST3 >&2
 
 cd "$build"

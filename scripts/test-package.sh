@@ -16,10 +16,6 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$root/scripts/install-deps.sh"
-deb="$("$root/scripts/package.sh")"
-version="$(dpkg-deb --field "$deb" Version)"
-
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]] && sudo -n true 2>/dev/null; then
     sudo_cmd=(sudo)
@@ -46,6 +42,19 @@ fail() {
     exit 1
 }
 
+can_install=no
+if [[ $(id -u) -eq 0 || ${#sudo_cmd[@]} -gt 0 ]]; then
+    can_install=yes
+    current="$(state)"
+    if [[ -n $current && ${current:1:1} != n ]]; then
+        fail "a mordyx package is installed already; remove it first (this test installs and removes its own)"
+    fi
+fi
+
+# package.sh builds through build.sh, which installs the tools used below.
+deb="$("$root/scripts/package.sh")"
+version="$(dpkg-deb --field "$deb" Version)"
+
 echo "== $deb"
 
 echo "-- lintian"
@@ -63,7 +72,7 @@ cat > "$expected" <<EOF
 ./usr/lib/lv2/Mordyx.lv2/libMordyx.so
 ./usr/lib/lv2/Mordyx.lv2/manifest.ttl
 ./usr/lib/lv2/Mordyx.lv2/ui.ttl
-./usr/lib/vst3/Mordyx.vst3/Contents/x86_64-linux/Mordyx.so
+./usr/lib/vst3/Mordyx.vst3/Contents/$(uname -m)-linux/Mordyx.so
 ./usr/share/applications/org.ondrix.Mordyx.desktop
 ./usr/share/doc/mordyx/changelog.gz
 ./usr/share/doc/mordyx/copyright
@@ -85,11 +94,7 @@ dpkg --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort > "$work/listed.tx
 sort -o "$expected" "$expected"
 diff -u "$expected" "$work/listed.txt" || fail "the package's files differ from the expected list (- expected, + packaged)"
 
-if [[ $(id -u) -eq 0 || ${#sudo_cmd[@]} -gt 0 ]]; then
-    current="$(state)"
-    if [[ -n $current && ${current:1:1} != n ]]; then
-        fail "a mordyx package is installed already; remove it first (this test installs and removes its own)"
-    fi
+if [[ $can_install == yes ]]; then
     echo "-- installing with apt"
     installed=yes
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt.log" 2>&1 ||
