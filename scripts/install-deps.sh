@@ -12,6 +12,7 @@ packages=(
     liblilv-dev lv2-dev guitarix-lv2
     xvfb xauth jackd2 openbox libxtst-dev
     jalv lilv-utils sordi ardour
+    dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
     "$@"
 )
 

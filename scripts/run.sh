@@ -7,4 +7,4 @@ build="${MORDYX_BUILD_DIR:-$root/build}"
 
 "$root/scripts/build.sh" --target Mordyx_Standalone
 
-exec "$build/Mordyx_artefacts/RelWithDebInfo/Standalone/Mordyx"
+exec "$build/Mordyx_artefacts/RelWithDebInfo/Standalone/mordyx"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/RunProgram.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -7,19 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// What a command-line program printed and how it ended.
-struct ProgramResult
-{
-    int exitCode;
-    juce::String output;
-};
-
-// A program still running after the time limit is killed and reported with
-// exit code -1.
-ProgramResult runProgram (const juce::StringArray& command,
-                          int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr,
-                          int timeoutMilliseconds = 60000);
 
 juce::MemoryBlock bytesOf (const juce::File& file);
 
