@@ -158,3 +158,24 @@ TEST (ProcessorState, OddButParsableBlobsRestoreCleanly)
         EXPECT_FLOAT_EQ (valueOf (processor, "drive"), c.drive) << c.name;
     }
 }
+
+TEST (ProcessorState, AStateFromBeforeTheGateOpensWithItOffAndAMovedGateComesBack)
+{
+    MordaxAudioProcessor gated;
+    setParameter (gated, "gate-on", 1.0f);
+    setParameter (gated, "gate-threshold", -37.5f);
+
+    juce::MemoryBlock withGate;
+    gated.getStateInformation (withGate);
+
+    MordaxAudioProcessor restored;
+    restored.setStateInformation (withGate.getData(), (int) withGate.getSize());
+    EXPECT_FLOAT_EQ (valueOf (restored, "gate-on"), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf (restored, "gate-threshold"), -37.5f);
+
+    // A state saved before the gate existed holds only the eight.
+    const auto before = blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiHeight=\"1000\">" + defaultParams + "</PARAMETERS>");
+    restored.setStateInformation (before.getData(), (int) before.getSize());
+    EXPECT_FLOAT_EQ (valueOf (restored, "gate-on"), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (restored, "gate-threshold"), -50.0f);
+}

@@ -343,8 +343,9 @@ protected:
         const auto file = folder.getNonexistentChildFile ("application", ".state");
         juce::StringArray arguments { "--save-state", file.getFullPathName() };
 
+        // The renderer's option for the gate's switch is "--gate".
         for (const auto& [id, value] : values)
-            arguments.addArray ({ "--" + id, juce::String (value) });
+            arguments.addArray ({ id == "gate-on" ? juce::String ("--gate") : "--" + id, juce::String (value) });
 
         juce::MemoryBlock blob;
         EXPECT_EQ (runRenderer (arguments), "");
