@@ -339,6 +339,9 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
         state.appendChild (child, nullptr);
     }
 
+    // The value tree gives a parameter the state leaves out its default but
+    // keeps no value for it, so the next save would not know it is at its
+    // default; the default is written in.
     for (const auto* id : storedOnlyWhenSet)
     {
         if (state.getChildWithProperty ("id", id).isValid())
