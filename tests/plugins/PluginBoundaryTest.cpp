@@ -403,6 +403,36 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
 {
     return HostedPlugin::nameOf (info.param).toStdString();
 }
+// A plug-in's editor in a window of its own on the display, as a host shows
+// it. The editor goes before the window, as a host lets go of the view it
+// embedded before the window around it.
+class EditorWindow
+{
+public:
+    explicit EditorWindow (juce::AudioPluginInstance& instance, int windowStyle = 0)
+        : editor (instance.createEditorIfNeeded())
+    {
+        if (editor == nullptr)
+            return;
+
+        window.addAndMakeVisible (*editor);
+        window.setBounds (40, 40, editor->getWidth(), editor->getHeight());
+        window.addToDesktop (windowStyle);
+        window.setVisible (true);
+    }
+
+    ~EditorWindow()
+    {
+        if (editor != nullptr)
+            window.removeChildComponent (editor.get());
+
+        editor = nullptr;
+        window.removeFromDesktop();
+    }
+
+    juce::Component window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Formats, PluginBoundary, ::testing::Values (Format::vst3, Format::lv2), formatName);
@@ -688,14 +718,9 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
 
     for (auto opening = 0; opening < 2; ++opening)
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        auto shown = std::make_unique<EditorWindow> (*instance, juce::ComponentPeer::windowHasTitleBar);
+        const auto* editor = shown->editor.get();
         ASSERT_NE (editor, nullptr) << "opening " << opening;
-
-        juce::Component window;
-        window.addAndMakeVisible (*editor);
-        window.setSize (editor->getWidth(), editor->getHeight());
-        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        window.setVisible (true);
 
         const auto before = audio.blocksPlayed.load();
         runMessageLoopFor (1500);
@@ -704,10 +729,7 @@ TEST_P (PluginBoundary, EditorOpensAndClosesWhileAudioPlays)
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_NEAR ((double) editor->getHeight() / editor->getWidth(), 1.85, 0.02) << editor->getWidth() << " x " << editor->getHeight();
 
-        // The plug-in's view goes before the window it is embedded in.
-        window.removeChildComponent (editor.get());
-        editor = nullptr;
-        window.removeFromDesktop();
+        shown = nullptr;
         runMessageLoopFor (200);
     }
 
@@ -737,14 +759,8 @@ TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
 
     BackgroundAudio audio (*instance);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-
-    juce::Component window;
-    window.addAndMakeVisible (*editor);
-    window.setBounds (40, 40, editor->getWidth(), editor->getHeight());
-    window.addToDesktop (0);
-    window.setVisible (true);
+    auto shown = std::make_unique<EditorWindow> (*instance);
+    ASSERT_NE (shown->editor, nullptr);
     ASSERT_TRUE (screen.moveTo (1000, 1100));
     runMessageLoopFor (4500);
 
@@ -753,7 +769,7 @@ TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
     // The "L O W" knob: the tone block's left column, lower row, raised by
     // the stagger, in a panel 1.85 times as high as it is wide. Dragged all
     // the way down.
-    const auto area = window.getScreenBounds();
+    const auto area = shown->window.getScreenBounds();
     const auto width = (float) area.getWidth();
     const auto height = (float) (int) (1.85f * width);
     const auto knob = 0.12f * height;
@@ -765,9 +781,7 @@ TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
 
     EXPECT_NEAR (valueOf (*instance, "ts-low"), -12.0f, 0.05f);
 
-    window.removeChildComponent (editor.get());
-    editor = nullptr;
-    window.removeFromDesktop();
+    shown = nullptr;
 
     // As in the test above: the plug-in's image cache lets go first.
     runMessageLoopFor (7500);
@@ -793,20 +807,14 @@ TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
         ASSERT_NE (instance, nullptr) << name;
         instance->prepareToPlay (48000.0, 256);
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr) << name;
-
-        juce::Component window;
-        window.addAndMakeVisible (*editor);
-        window.setBounds (40, 40, editor->getWidth(), editor->getHeight());
-        window.addToDesktop (0);
-        window.setVisible (true);
+        auto shown = std::make_unique<EditorWindow> (*instance);
+        ASSERT_NE (shown->editor, nullptr) << name;
 
         // The pointer away from the panel, so that no button shows it hovering.
         ASSERT_TRUE (screen.moveTo (1000, 1100));
         runMessageLoopFor (4500);
 
-        const auto area = window.getScreenBounds();
+        const auto area = shown->window.getScreenBounds();
         panels[format] = screen.capture (area);
 
         const auto row = 0.03f * (float) area.getHeight();
@@ -821,9 +829,7 @@ TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
         runMessageLoopFor (500);
         EXPECT_FALSE (screen.capture (belowHeader) == panelBelowHeader) << name << ": \"ABOUT\" opened nothing";
 
-        window.removeChildComponent (editor.get());
-        editor = nullptr;
-        window.removeFromDesktop();
+        shown = nullptr;
 
         // As in the test above: the plug-in's image cache lets go first.
         runMessageLoopFor (7500);
