@@ -95,6 +95,29 @@ MordaxAudioProcessorEditor::MordaxAudioProcessorEditor (MordaxAudioProcessor& p)
     };
     addChildComponent (replacePresetPanel);
 
+    for (const auto& [button, popup] : std::initializer_list<std::pair<OndrixBaseButton*, OndrixPopupWindow*>> { { &tunerButton, &tunerPanel }, { &gateButton, &gatePanel } })
+    {
+        auto& panel = *popup;
+        button->onClick = [this, &panel]
+        { openPopup (panel); };
+        panel.onWindowOpen = [this]
+        {
+            backgroundVeil.setVisible (true);
+            placeToolPanels();
+        };
+        panel.onWindowClose = [this]
+        { backgroundVeil.setVisible (false); };
+        addAndMakeVisible (*button);
+        addChildComponent (panel);
+    }
+
+    gateButton.customColour = kitColors->accentBlue;
+    gateLight = std::make_unique<juce::ParameterAttachment> (*audioProcessor.parameters.getParameter ("gate-on"), [this] (float on)
+                                                             {
+        gateButton.useCustomColour = on > 0.5f;
+        gateButton.repaint(); });
+    gateLight->sendInitialUpdate();
+
     driveKnob.showMiseryPopup = [this]
     { showMiseryPopup(); };
     miseryPopup.setAlpha (0.0f);
@@ -161,10 +184,13 @@ void MordaxAudioProcessorEditor::removePresetFile()
 
 void MordaxAudioProcessorEditor::onVeilClickedAdditional()
 {
-    if (replacePresetPanel.isVisible())
+    for (auto* panel : std::initializer_list<OndrixPopupWindow*> { &replacePresetPanel, &tunerPanel, &gatePanel })
     {
-        replacePresetPanel.setVisible (false);
-        replacePresetPanel.onWindowClose();
+        if (panel->isVisible())
+        {
+            panel->setVisible (false);
+            panel->onWindowClose();
+        }
     }
 }
 
@@ -175,6 +201,16 @@ void MordaxAudioProcessorEditor::placeReplacePanel()
     const auto panelWidth = juce::jmin (width, 0.64f * height);
     const auto panelHeight = 0.32f * height;
     replacePresetPanel.setBoundsFloat (0.5f * (width - panelWidth), 0.5f * (height - panelHeight), panelWidth, panelHeight);
+}
+
+void MordaxAudioProcessorEditor::placeToolPanels()
+{
+    const auto width = (float) getWidth();
+    const auto height = (float) getHeight();
+    const auto panelWidth = juce::jmin (width, 0.64f * height);
+
+    for (auto [panel, panelHeight] : { std::pair<OndrixPopupWindow*, float> { &tunerPanel, 0.42f * height }, { &gatePanel, 0.34f * height } })
+        panel->setBoundsFloat (0.5f * (width - panelWidth), 0.5f * (height - panelHeight), panelWidth, panelHeight);
 }
 
 void MordaxAudioProcessorEditor::showMiseryPopup()
@@ -235,8 +271,19 @@ void MordaxAudioProcessorEditor::placeLegacyUpdateButtons()
     const auto presetsX = margin + 6.5f * buttonHeight;
     presetBar.setBoundsFloat (presetsX, margin, (float) getWidth() - presetsX - margin, buttonHeight);
 
+    // The tools' row, right-aligned under the presets; the nearest tone
+    // knob's circle ends left of it and the next one starts below it.
+    const auto toolWidth = 2.4f * buttonHeight;
+    const auto toolsY = margin + 1.25f * buttonHeight;
+    const auto right = (float) getWidth() - margin;
+    gateButton.setBoundsFloat (right - toolWidth, toolsY, toolWidth, buttonHeight);
+    tunerButton.setBoundsFloat (right - 2.0f * toolWidth - 0.25f * buttonHeight, toolsY, toolWidth, buttonHeight);
+
     if (replacePresetPanel.isVisible())
         placeReplacePanel();
+
+    if (tunerPanel.isVisible() || gatePanel.isVisible())
+        placeToolPanels();
 }
 
 void MordaxAudioProcessorEditor::placeComponents()

@@ -2,6 +2,7 @@
 
 #include "editor/Colors.h"
 #include "editor/Fonts.h"
+#include "editor/GatePanel.h"
 #include "editor/HorizontalSlider.h"
 #include "editor/LayeredText.h"
 #include "editor/LogoKnob.h"
@@ -10,6 +11,7 @@
 #include "editor/PresetBar.h"
 #include "editor/SkullLogo.h"
 #include "editor/ToneStackKnob.h"
+#include "editor/TunerPanel.h"
 #include "editor/VerticalSlider.h"
 #include "engine/MordaxAudioProcessor.h"
 #include "kit/OndrixLegacyUpdatedEditor.h"
@@ -61,6 +63,14 @@ public:
     // Asks before a save replaces a user preset of the same name.
     RemovePresetPanel replacePresetPanel;
 
+    // The player's tools, on a short row of their own under the presets at
+    // the right, where the tone knobs leave room at every size. "GATE" is
+    // lit while the gate is on.
+    OndrixBaseButton tunerButton { "TUNE" };
+    OndrixBaseButton gateButton { "GATE" };
+    TunerPanel tunerPanel { audioProcessor };
+    GatePanel gatePanel { audioProcessor };
+
     int miseryFrame = 0;
 
     // The lettering of the background, placed with the rest of the layout.
@@ -76,8 +86,10 @@ private:
     void openPopup (OndrixPopupWindow& popup);
     void savePreset (const juce::String& name);
     void placeReplacePanel();
+    void placeToolPanels();
 
     juce::String nameToReplace;
+    std::unique_ptr<juce::ParameterAttachment> gateLight;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> driveAttachment, irMixAttachment, lowAttachment,
         midAttachment, highAttachment, airAttachment, outLevelAttachment;

@@ -85,6 +85,7 @@ void MordaxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     inputHighPasses.reset();
 
     gate.prepare (sampleRate, (int) spec.maximumBlockSize);
+    muteStep = (float) (1.0 / (0.01 * sampleRate));
 
     knobs = { driveParam->load(), irMixParam->load(), outLevelParam->load(), irOnParam->load() > 0.5f, toneStack.readKnobs(), gateOnParam->load() > 0.5f, gateThresholdParam->load() };
 
@@ -170,6 +171,7 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
     juce::dsp::AudioBlock<float> block (workBuffer);
     const juce::dsp::ProcessContextReplacing<float> context (block);
 
+    tunerInput.push (workBuffer.getReadPointer (0), numSamples);
     workBuffer.applyGain (inputGain);
 
     const auto& now = readKnobs();
@@ -213,6 +215,17 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
                               juce::Decibels::decibelsToGain (previousOutLevel),
                               juce::Decibels::decibelsToGain (lastOutLevel));
     previousOutLevel = lastOutLevel;
+
+    if (const auto target = outputMuted.load() ? 0.0f : 1.0f; target != muteGain)
+        for (auto i = 0; i < numSamples; ++i)
+        {
+            muteGain = target > muteGain ? juce::jmin (target, muteGain + muteStep) : juce::jmax (target, muteGain - muteStep);
+
+            for (auto channel = 0; channel < workBuffer.getNumChannels(); ++channel)
+                workBuffer.getWritePointer (channel)[i] *= muteGain;
+        }
+    else if (muteGain == 0.0f)
+        workBuffer.clear();
 
     // A host's buffer holds as many channels as the wider side, so a single
     // output is told by the output count, not by the buffer: it gets the sum
@@ -288,6 +301,13 @@ void MordaxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (const auto name = getPresetName(); name.isNotEmpty())
         xml->setAttribute ("preset", name);
 
+    // Written only when changed, like the preset's name.
+    if (const auto reference = tunerReference.load(); reference != 440.0f)
+        xml->setAttribute ("tunerReference", reference);
+
+    if (! tunerMutes.load())
+        xml->setAttribute ("tunerMutes", 0);
+
     destData.reset();
     copyXmlToBinary (*xml, destData);
 }
@@ -356,6 +376,9 @@ void MordaxAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
     uiHeight = xml->hasAttribute ("uiHeight") ? xml->getStringAttribute ("uiHeight").getIntValue() : 750;
     setPresetName (xml->getStringAttribute ("preset"));
+    const auto reference = (float) xml->getDoubleAttribute ("tunerReference", 440.0);
+    tunerReference.store (std::isfinite (reference) ? juce::jlimit (lowestReference, highestReference, reference) : 440.0f);
+    tunerMutes.store (xml->getIntAttribute ("tunerMutes", 1) != 0);
     parameters.replaceState (state);
 }
 

@@ -6,6 +6,7 @@
 #include "dsp/NoiseGate.h"
 #include "dsp/OndrixDoubleIRConvolution.h"
 #include "dsp/OndrixLegacyUpdatedProcessor.h"
+#include "dsp/TunerInput.h"
 #include "engine/Preset.h"
 
 #include <atomic>
@@ -44,6 +45,24 @@ public:
     // How far the gate has closed, for the panel: 1 when open.
     float getGateGain() const noexcept { return gate.getCurrentGain(); }
 
+    // The guitar as it comes in, before the input gain, for the tuner; it
+    // costs nothing while the tuner does not listen.
+    TunerInput tunerInput;
+
+    // The rate the processor was last prepared for.
+    double getPreparedSampleRate() const noexcept { return spec.sampleRate; }
+
+    // Fades the output out (and back in) over a few milliseconds, so that a
+    // player can tune silently. Any thread.
+    void setOutputMuted (bool shouldBeMuted) noexcept { outputMuted.store (shouldBeMuted); }
+
+    // The tuner's choices, kept with the state: the pitch of A4 in hertz and
+    // whether the output is muted while the tuner is open. Any thread.
+    static constexpr float lowestReference = 415.0f;
+    static constexpr float highestReference = 466.0f;
+    std::atomic<float> tunerReference { 440.0f };
+    std::atomic<bool> tunerMutes { true };
+
 private:
     // What the knobs stand at for one block.
     struct Knobs
@@ -78,6 +97,9 @@ private:
     float lastIrMix = 0.5f;
     float previousOutLevel = -100.0f;
     Knobs knobs;
+    std::atomic<bool> outputMuted { false };
+    float muteGain = 1.0f;
+    float muteStep = 0.0f;
 
     // Odd while applyPreset is setting the parameters.
     std::atomic<unsigned> presetChanges { 0 };

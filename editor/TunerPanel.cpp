@@ -1,0 +1,137 @@
+#include "editor/TunerPanel.h"
+
+#include "dsp/TunerNote.h"
+
+TunerPanel::TunerPanel (MordaxAudioProcessor& processorToUse)
+    : processor (processorToUse), pulled (8192)
+{
+    for (auto* label : { &titleLabel, &noteLabel, &frequencyLabel, &referenceLabel })
+    {
+        label->setJustificationType (juce::Justification::centred);
+        label->setColour (juce::Label::textColourId, kitColors->textPrimary);
+        addAndMakeVisible (*label);
+    }
+
+    addAndMakeVisible (needle);
+
+    const auto moveReference = [this] (float hertz)
+    {
+        processor.tunerReference.store (juce::jlimit (MordaxAudioProcessor::lowestReference,
+                                                      MordaxAudioProcessor::highestReference,
+                                                      processor.tunerReference.load() + hertz));
+        showReference();
+    };
+
+    lowerButton.onClick = [moveReference]
+    { moveReference (-1.0f); };
+    higherButton.onClick = [moveReference]
+    { moveReference (1.0f); };
+
+    muteButton.onClick = [this]
+    {
+        processor.tunerMutes.store (! processor.tunerMutes.load());
+        processor.setOutputMuted (processor.tunerMutes.load());
+        showMute();
+    };
+
+    for (auto* button : { &lowerButton, &higherButton, &muteButton })
+        addAndMakeVisible (*button);
+
+    showReference();
+    showMute();
+}
+
+TunerPanel::~TunerPanel()
+{
+    listen (false);
+}
+
+void TunerPanel::placeComponents()
+{
+    const auto& bounds = floatLocalBounds;
+    const auto unit = sizeFromParent (1.0f, 1.0f, bounds.getHeight());
+    const auto centreX = bounds.getCentreX();
+    const auto width = bounds.getWidth();
+    const auto rowY = [&bounds] (float fraction)
+    { return bounds.getY() + fraction * bounds.getHeight(); };
+
+    titleLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.1f), 0.8f * width, 0.04f * unit, kitFonts->mediumSpaced5);
+    noteLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.28f), 0.6f * width, 0.12f * unit, kitFonts->medium);
+    needle.setBoundsFloat (bounds.getX() + 0.1f * width, rowY (0.42f), 0.8f * width, 0.06f * unit);
+    frequencyLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.6f), 0.6f * width, 0.035f * unit, kitFonts->regularSpaced5);
+
+    const auto buttonHeight = 0.06f * unit;
+    const auto referenceY = rowY (0.74f);
+    referenceLabel.setBoundsFloatCentredWithFont (centreX, referenceY, 0.4f * width, 0.03f * unit, kitFonts->regularSpaced5);
+    lowerButton.setBoundsFloat (centreX - 0.2f * width - 1.2f * buttonHeight, referenceY - 0.5f * buttonHeight, 1.2f * buttonHeight, buttonHeight);
+    higherButton.setBoundsFloat (centreX + 0.2f * width, referenceY - 0.5f * buttonHeight, 1.2f * buttonHeight, buttonHeight);
+    muteButton.setBoundsFloat (centreX - 2.0f * buttonHeight, rowY (0.88f) - 0.5f * buttonHeight, 4.0f * buttonHeight, buttonHeight);
+}
+
+void TunerPanel::visibilityChanged()
+{
+    listen (isVisible());
+}
+
+void TunerPanel::listen (bool shouldListen)
+{
+    if (shouldListen == processor.tunerInput.isListening())
+        return;
+
+    processor.tunerInput.setListening (shouldListen);
+    processor.setOutputMuted (shouldListen && processor.tunerMutes.load());
+
+    if (shouldListen)
+    {
+        showPitch ({});
+        startTimerHz (30);
+    }
+    else
+    {
+        stopTimer();
+        detector.reset();
+    }
+}
+
+void TunerPanel::timerCallback()
+{
+    // A device may change its rate while the tuner is open.
+    if (const auto rate = processor.getPreparedSampleRate(); detector == nullptr || rate != detectorRate)
+    {
+        detector = std::make_unique<PitchDetector> (rate);
+        detectorRate = rate;
+    }
+
+    for (auto count = processor.tunerInput.pull (pulled.data(), (int) pulled.size()); count > 0;
+         count = processor.tunerInput.pull (pulled.data(), (int) pulled.size()))
+        detector->push (pulled.data(), count);
+
+    showPitch (detector->pitch());
+}
+
+void TunerPanel::showPitch (std::optional<double> frequency)
+{
+    if (! frequency.has_value())
+    {
+        noteLabel.setText (noNote, juce::dontSendNotification);
+        frequencyLabel.setText ({}, juce::dontSendNotification);
+        needle.setCents ({});
+        return;
+    }
+
+    const auto note = TunerNote::nearest (*frequency, processor.tunerReference.load());
+    noteLabel.setText (note.name + juce::String (note.octave), juce::dontSendNotification);
+    frequencyLabel.setText (juce::String (*frequency, 1) + " Hz", juce::dontSendNotification);
+    needle.setCents (note.cents);
+}
+
+void TunerPanel::showReference()
+{
+    referenceLabel.setText ("A4 = " + juce::String (juce::roundToInt (processor.tunerReference.load())) + " Hz", juce::dontSendNotification);
+}
+
+void TunerPanel::showMute()
+{
+    muteButton.setName (processor.tunerMutes.load() ? "MUTED" : "LIVE");
+    muteButton.repaint();
+}
