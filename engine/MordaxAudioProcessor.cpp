@@ -182,12 +182,12 @@ void MordaxAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, int i
         preamp.setGain (lastDrive);
     }
 
-    inputHighPasses.process (block);
-
+    // The gate hears the whole guitar, low notes included, as it comes in.
     gate.setEnabled (now.gateOn);
     gate.setThreshold (now.gateThreshold + inputGainDecibels);
     gate.listen (block);
 
+    inputHighPasses.process (block);
     preamp.process (context);
     gate.apply (block);
     toneStack.process (now.toneStack, context);
