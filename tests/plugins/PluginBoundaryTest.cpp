@@ -523,6 +523,27 @@ TEST_P (PluginBoundary, AutomatedParametersReachTheSound)
     EXPECT_NEAR (valueOf (*instance, "out-level"), -30.0f, 0.001f);
 }
 
+TEST_P (PluginBoundary, TheGateSwitchedOnByTheHostSilencesHiss)
+{
+    auto instance = create (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance, 48000.0, 256);
+    std::mt19937 random (11);
+
+    // Pickup hiss alone, about 60 dB below full scale.
+    auto hiss = noise (2, 48000, random);
+    hiss.applyGain (juce::Decibels::decibelsToGain (-60.0f) / 0.3f * std::sqrt (3.0f));
+
+    play (*instance, hiss, 256);
+    const auto open = rmsDecibels (play (*instance, hiss, 256), 0, 24000, 24000);
+
+    automate (*instance, { { "gate-on", 1.0f } });
+    play (*instance, hiss, 256);
+    const auto gated = rmsDecibels (play (*instance, hiss, 256), 0, 24000, 24000);
+
+    EXPECT_LT (gated, open - 40.0) << "open " << open;
+}
+
 TEST_P (PluginBoundary, StateRoundTripsByteForByte)
 {
     auto saved = create();
