@@ -23,7 +23,7 @@ juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)
     return buffer;
 }
 
-void processorRealTimeFactor (benchmark::State& state)
+void measure (benchmark::State& state, bool gateOn)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
@@ -33,6 +33,8 @@ void processorRealTimeFactor (benchmark::State& state)
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     processor.installPendingBlends();
+
+    processor.parameters.getParameter ("gate-on")->setValueNotifyingHost (gateOn ? 1.0f : 0.0f);
 
     auto* drive = processor.parameters.getParameter ("drive");
     auto* irMix = processor.parameters.getParameter ("ir-mix");
@@ -59,12 +61,29 @@ void processorRealTimeFactor (benchmark::State& state)
 
     state.counters["x_real_time"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate, benchmark::Counter::kIsRate);
 }
+
+void processorRealTimeFactor (benchmark::State& state)
+{
+    measure (state, false);
+}
+
+// The same with the noise gate on, to set beside the figure above.
+void gatedProcessorRealTimeFactor (benchmark::State& state)
+{
+    measure (state, true);
+}
 } // namespace
 
 BENCHMARK (processorRealTimeFactor)
     ->ArgNames ({ "rate", "block", "moving_knobs" })
     ->ArgsProduct ({ { 44100, 48000 }, { 64, 128, 512 }, { 0 } })
     ->Args ({ 48000, 128, 1 })
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (gatedProcessorRealTimeFactor)
+    ->ArgNames ({ "rate", "block", "moving_knobs" })
+    ->Args ({ 48000, 128, 0 })
     ->MeasureProcessCPUTime()
     ->Unit (benchmark::kMicrosecond);
 
