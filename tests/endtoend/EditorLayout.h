@@ -42,6 +42,28 @@ struct EditorLayout
         return { (int) (left + 2.0f * arrow + list + 2.0f * gap + save + 0.5f * remove), y };
     }
 
+    // "TUNE" and "GATE", by their centres: a row of their own under the
+    // presets, right-aligned, each 2.4 header buttons wide.
+    std::pair<int, int> toolButton (const char* which) const
+    {
+        const auto h = headerButton();
+        const auto tool = 2.4f * h;
+        const auto right = width - headerMargin();
+        const auto left = std::string (which) == "gate" ? right - tool : right - 2.0f * tool - 0.25f * h;
+        return { (int) (left + 0.5f * tool), (int) (headerMargin() + 1.75f * h) };
+    }
+
+    // The note in the tuner's popup (0.64 of the height wide at most, 0.42
+    // high, centred): 0.6 of the popup wide and 0.12 of the editor's width
+    // high, centred at 0.28 of the popup's height.
+    X11Desktop::Area tunerNote() const
+    {
+        const auto panelWidth = std::min (width, 0.64f * height);
+        const auto centreY = 0.5f * height - 0.21f * height + 0.28f * 0.42f * height;
+        const auto noteHeight = 0.12f * width;
+        return { (int) (0.5f * (width - 0.6f * panelWidth)), (int) (centreY - 0.5f * noteHeight), (int) (0.6f * panelWidth), (int) noteHeight };
+    }
+
     // The confirm button of a panel that asks (0.64 of the height wide at
     // most, 0.32 high, centred), on the right of its button row at 0.7.
     std::pair<int, int> confirmButton() const
