@@ -808,6 +808,43 @@ TEST_P (PluginBoundary, KnobTurnedOnThePanelMovesTheHostsControl)
     runMessageLoopFor (7500);
 }
 
+TEST_P (PluginBoundary, TheTunerOnThePanelSilencesTheAmpUntilItCloses)
+{
+    ScreenClicker screen;
+    ASSERT_TRUE (screen.isOpen());
+
+    auto instance = create (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    prepare (*instance, 48000.0, 256);
+    std::mt19937 random (13);
+    const auto guitar = noise (2, 12000, random);
+
+    auto shown = std::make_unique<EditorWindow> (*instance);
+    ASSERT_NE (shown->editor, nullptr);
+    runMessageLoopFor (4500);
+
+    const auto loud = rmsDecibels (play (*instance, guitar, 256), 0, 6000, 6000);
+
+    // "TUNE": the left one of the two buttons right-aligned on the row under
+    // the header's, in a panel 1.85 times as high as it is wide.
+    const auto area = shown->window.getScreenBounds();
+    const auto row = 0.03f * (float) (int) (1.85f * (float) area.getWidth());
+    const auto button = 0.85f * row;
+    const auto margin = 0.5f * (row - button);
+    const juce::Point<int> tune { area.getRight() - (int) (margin + 1.5f * 2.4f * button + 0.25f * button), area.getY() + (int) (margin + 1.75f * button) };
+    ASSERT_TRUE (screen.click (tune.x, tune.y));
+    runMessageLoopFor (500);
+    EXPECT_LT (rmsDecibels (play (*instance, guitar, 256), 0, 6000, 6000), -120.0) << "played " << loud << " dB before";
+
+    // A click beside the popup closes it.
+    ASSERT_TRUE (screen.click (area.getCentreX(), area.getY() + (int) (0.9f * (float) area.getHeight())));
+    runMessageLoopFor (500);
+    EXPECT_NEAR (rmsDecibels (play (*instance, guitar, 256), 0, 6000, 6000), loud, 1.0);
+
+    shown = nullptr;
+    runMessageLoopFor (7500);
+}
+
 TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
 {
     // Each format's editor on the display, as the user sees it once the
