@@ -107,7 +107,9 @@ MordaxAudioProcessorEditor::MordaxAudioProcessorEditor (MordaxAudioProcessor& p)
         };
         panel.onWindowClose = [this]
         { backgroundVeil.setVisible (false); };
+        // Under the veil, as the header's other buttons are.
         addAndMakeVisible (*button);
+        button->toBehind (&backgroundVeil);
         addChildComponent (panel);
     }
 
