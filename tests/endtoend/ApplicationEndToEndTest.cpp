@@ -234,7 +234,15 @@ TEST_F (Application, WindowOpensWhereTheUserLeftIt)
 
     for (auto launchCount = 1; launchCount <= 3; ++launchCount)
     {
+        // The window manager frames the window and the window then fits its
+        // inside to the editor; on a busy machine that takes a moment.
         launchAndWait (false);
+        waitUntil ([this]
+                   {
+                       const auto settling = desktop.clientArea ("Mordyx");
+                       return settling.width == 540 && settling.height == 999;
+                   },
+                   3000);
         std::this_thread::sleep_for (std::chrono::milliseconds (500));
 
         const auto area = desktop.clientArea ("Mordyx");
