@@ -235,15 +235,21 @@ TEST_F (Application, WindowOpensWhereTheUserLeftIt)
     for (auto launchCount = 1; launchCount <= 3; ++launchCount)
     {
         // The window manager frames the window and the window then fits its
-        // inside to the editor; on a busy machine that takes a moment.
+        // inside to the editor; on a busy machine that takes a moment, so the
+        // window is measured once it has stood still for half a second.
         launchAndWait (false);
-        waitUntil ([this]
+        auto stillFor = 0;
+        auto last = desktop.clientArea ("Mordyx");
+        waitUntil ([this, &stillFor, &last]
                    {
-                       const auto settling = desktop.clientArea ("Mordyx");
-                       return settling.width == 540 && settling.height == 999;
+                       std::this_thread::sleep_for (std::chrono::milliseconds (100));
+                       const auto now = desktop.clientArea ("Mordyx");
+                       const auto same = now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height;
+                       stillFor = same ? stillFor + 1 : 0;
+                       last = now;
+                       return stillFor >= 5 && now.width == 540 && now.height == 999;
                    },
-                   3000);
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+                   5000);
 
         const auto area = desktop.clientArea ("Mordyx");
         ASSERT_GT (area.width, 0);

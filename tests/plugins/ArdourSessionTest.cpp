@@ -98,6 +98,11 @@ class ArdourSession : public testing::TestWithParam<Format>
 protected:
     void SetUp() override
     {
+        // An instrumented plug-in needs the sanitizer's runtime in the host
+        // process, and Ardour is not built with it.
+        if (std::string (MORDYX_SANITIZERS).size() > 0)
+            GTEST_SKIP() << "Ardour cannot load a plug-in built with a sanitizer";
+
         ASSERT_TRUE (home.getChildFile (".vst3").createDirectory());
         ASSERT_TRUE (lv2Folder.createDirectory());
 
@@ -272,11 +277,6 @@ INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession, ::testing::Values (Format { "L
 
 TEST_P (ArdourSession, FindsRendersAndKeepsTheSettings)
 {
-    // An instrumented plug-in needs the sanitizer's runtime in the host
-    // process, and Ardour is not built with it.
-    if (std::string (MORDYX_SANITIZERS).size() > 0)
-        GTEST_SKIP() << "Ardour cannot load a plug-in built with a sanitizer";
-
     // A new session: the plug-in is found and filed under its class, its
     // controls show the plug-in's defaults once it is on the track, every
     // knob is then set through them, and a take is recorded.
