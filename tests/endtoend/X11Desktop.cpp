@@ -53,19 +53,31 @@ bool X11Desktop::hasWindowManager() const
         return false;
 
     const auto check = XInternAtom (connection, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
 
-    const auto status = XGetWindowProperty (connection, DefaultRootWindow (connection), check, 0, 1, False, XA_WINDOW,
-                                            &type, &format, &count, &remaining, &data);
-    const auto found = status == Success && type == XA_WINDOW && count == 1;
+    // The window a property names, or None.
+    const auto windowNamedBy = [connection, check] (Window holder)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        Window named = None;
 
-    if (data != nullptr)
-        XFree (data);
+        if (XGetWindowProperty (connection, holder, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success
+            && type == XA_WINDOW && count == 1)
+            named = *reinterpret_cast<Window*> (data);
 
-    return found;
+        if (data != nullptr)
+            XFree (data);
+
+        return named;
+    };
+
+    // A window manager that has gone (an earlier test's) leaves the root's
+    // property behind, naming a window that no longer exists: only a window
+    // that names itself in turn belongs to a running one.
+    const auto supporting = windowNamedBy (DefaultRootWindow (connection));
+    return supporting != None && windowNamedBy (supporting) == supporting;
 }
 
 // A window manager puts each client window into a frame of its own, so the
