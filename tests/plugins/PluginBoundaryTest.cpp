@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -125,6 +126,27 @@ juce::AudioBuffer<float> play (juce::AudioPluginInstance& instance, const juce::
                 return ::testing::AssertionFailure() << "sample " << i << " of channel " << channel << " is " << x;
 
     return ::testing::AssertionSuccess();
+}
+
+// Pixels (0xRRGGBB) of two captures of the same size that a viewer could
+// tell apart: a colour channel more than 2 of 255 off. A build with
+// sanitizers may round an edge's coverage one step differently.
+int visiblyDifferentPixels (const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return (int) juce::jmax (a.size(), b.size());
+
+    auto count = 0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        for (const auto shift : { 0, 8, 16 })
+            if (std::abs ((int) ((a[i] >> shift) & 0xff) - (int) ((b[i] >> shift) & 0xff)) > 2)
+            {
+                ++count;
+                break;
+            }
+
+    return count;
 }
 
 double rmsDecibels (const juce::AudioBuffer<float>& buffer, int channel, int start, int length)
@@ -894,5 +916,5 @@ TEST (PluginEditors, BothFormatsShowTheSamePanelAndItsAboutBox)
     }
 
     ASSERT_FALSE (panels[Format::vst3].empty());
-    EXPECT_TRUE (panels[Format::vst3] == panels[Format::lv2]);
+    EXPECT_EQ (visiblyDifferentPixels (panels[Format::vst3], panels[Format::lv2]), 0);
 }
