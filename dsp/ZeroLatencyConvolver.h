@@ -9,11 +9,20 @@
 #include <vector>
 
 // Zero-latency convolution of up to two channels with one mono response, the
-// weighted sum of up to three sources. Uniformly partitioned overlap-save: a
-// hop of the prepared block size rounded up to a power of two, partitions of
-// three hops and transforms of four below 256 samples, one hop and two from
-// 256 on. Every call transforms the window that ends with the samples it
-// received, so any block size works without delay.
+// weighted sum of up to three sources. Partitioned overlap-save with a hop of
+// the prepared block size rounded up to a power of two.
+//
+// The head of the response runs in short uniform partitions: every call
+// transforms the window that ends with the samples it received, so any block
+// size works without delay. Further along, the response runs in longer
+// partitions, each size in a level of its own that starts two of its
+// partitions in: a level transforms its input once per period of several
+// hops, and that leaves it a whole period to compute what it plays in the
+// next one. Its work (forward transforms, multiply-adds, inverse transforms)
+// is spread evenly over the hops of the period, so that no block does more
+// than the others. The levels are chosen for the least work per hop, from
+// the hop and the response's length alone, so a render is the same bytes
+// every time.
 //
 // The sources are transformed once, partition by partition; a new blend is a
 // weighted sum of those spectra, built without allocating. The input history
@@ -27,6 +36,9 @@ class ZeroLatencyConvolver
 public:
     static constexpr int maxSources = 3;
     static constexpr int maxChannels = 2;
+
+    ZeroLatencyConvolver();
+    ~ZeroLatencyConvolver();
 
     // Allocates the transforms and scratch for blocks of up to
     // maximumBlockSize. Forgets the sources. Preparation only.
@@ -67,33 +79,91 @@ private:
         float* imag;
     };
 
-    Spectrum sourcePartition (int source, int partition) const noexcept;
-    Spectrum responsePartition (int slot, int partition) const noexcept;
-    Spectrum historySpectrum (int channel, int frame) const noexcept;
+    // Partitions of one size: the spectra of the sources and of the two
+    // blends (playing and fading out), per channel the spectra of past input
+    // windows, and the transforms.
+    struct Partitions
+    {
+        void allocate (int fftSize, int numPartitions, int numFrames, int numSources);
+
+        Spectrum source (int index, int partition) const noexcept;
+        Spectrum response (int slot, int partition) const noexcept;
+        Spectrum frame (int channel, int index) const noexcept;
+
+        // The spectra of the sources' taps [first, first + size * numPartitions),
+        // each source counted up to its own length and the stretch up to end.
+        void transformSources (const std::array<const float*, maxSources>& sources,
+                               const std::array<int, maxSources>& lengths,
+                               int first,
+                               int end) noexcept;
+
+        void buildBlend (int slot, const std::array<float, maxSources>& gains, float gain) noexcept;
+
+        // The count samples ending now, zeros after, into the newest frame
+        // of channel.
+        void transformWindow (const float* samples, int count, int channel) noexcept;
+
+        int fftSize = 0;
+        int size = 0;
+        int numBins = 0;
+        int binStride = 0;
+        int numPartitions = 0;
+        int numFrames = 0;
+        int numSources = 0;
+        int newestFrame = 0;
+        std::unique_ptr<AlignedFftwPlan> forward, inverse;
+        std::vector<float> sourceSpectra, responseSpectra, history;
+    };
+
+    // A stretch of the response in partitions of size hops * hop, starting
+    // at tap 2 * size. Each period accumulates, per blend and channel, what
+    // the next period plays.
+    struct Level
+    {
+        Partitions partitions;
+        int hops = 1;
+        int phase = 0;
+        int playing = 0;
+        // The work units (two forward transforms, one multiply-add per
+        // partition, two inverse transforms) done by the end of each hop of a
+        // period.
+        std::vector<int> unitsByHop;
+        // Per blend and channel: the sum, then the period's two outputs.
+        std::vector<float> sums, outputs;
+
+        Spectrum sum (int slot, int channel) const noexcept;
+        float* output (int slot, int channel, int which) const noexcept;
+    };
+
     Spectrum tailSum (int channel, int slot) const noexcept;
 
     void buildBlend (int slot) noexcept;
     void beginFrame (int numChannels, int slot) noexcept;
+    void catchUp (int slot) noexcept;
+    void runUnits (Level& level, int slot, int from, int to, int frameShift, int buffer, int numChannels) noexcept;
+    // The length samples of channel that end age samples ago.
+    const float* window (int channel, int length, int age) const noexcept;
+    void advanceLevels (int numChannels) noexcept;
     void convolveInto (int channel, int slot, const Spectrum& current, int start, float* output, int numSamples) noexcept;
     void processChunk (const juce::dsp::AudioBlock<float>& block, size_t offset, int numSamples) noexcept;
 
     double sampleRate = 44100.0;
     int hop = 0;
-    int fftSize = 0;
-    int partitionSize = 0;
     int hopsPerPartition = 1;
-    int numBins = 0;
-    int binStride = 0;
-    int numPartitions = 0;
-    int historyFrames = 0;
     int responseLength = 0;
     int numSources = 0;
 
-    std::unique_ptr<AlignedFftwPlan> forward, inverse;
+    Partitions head;
+    std::vector<Level> levels;
 
-    // Source spectra, two response slots (playing and fading out), per channel the
-    // spectra of past windows, two tail sums and the time-domain window.
-    std::vector<float> sourceSpectra, responseSpectra, history, tails, windows, previousOutput;
+    // Per channel the recent input, written twice over so that any window
+    // within the last ringSize samples lies in one piece.
+    int ringSize = 0;
+    std::vector<float> ring;
+    std::int64_t written = 0;
+
+    // Per channel the head's two tail sums (playing and fading out).
+    std::vector<float> tails, previousOutput;
 
     int currentSlot = 0;
     int previousSlot = -1;
@@ -102,7 +172,6 @@ private:
     std::array<float, maxSources> pendingGains {};
     float pendingGain = 1.0f;
 
-    int newestFrame = 0;
     int framePosition = 0;
     bool hasInput = false;
 
