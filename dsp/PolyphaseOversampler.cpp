@@ -1,4 +1,5 @@
 #include "dsp/PolyphaseOversampler.h"
+#include "dsp/VectorClones.h"
 
 #include <cstring>
 
@@ -35,13 +36,16 @@ PolyphaseOversampler::Cascade design (float transitionWidth, float stopbandDecib
         cascade.active.push_back (PolyphaseOversampler::LaneMask { -1, -1, hasDelayed ? -1 : 0, hasDelayed ? -1 : 0 });
     }
 
-    cascade.state.assign (cascade.coefficients.size(), Lanes {});
+    cascade.state.assign (2 * cascade.coefficients.size(), Lanes {});
     return cascade;
 }
 
-// Both paths of both channels through every section: y = a x + s, s = x - a y.
-// The section count is a template argument so that the states stay in
-// registers for a whole block.
+// Both paths of both channels through every section: y = a x + s with
+// s = x' - a y' from the sample before, computed as y = (a x + x') - a y' so
+// that each section's own feedback is one multiply and one subtraction long;
+// the rest overlaps with the neighbouring sections' work. The section count
+// is a template argument so that the states stay in registers for a whole
+// block.
 template <size_t numSections>
 struct Sections
 {
@@ -51,7 +55,8 @@ struct Sections
         {
             coefficients[n] = cascade.coefficients[n];
             active[n] = cascade.active[n];
-            state[n] = cascade.state[n];
+            previousInput[n] = cascade.state[2 * n];
+            previousOutput[n] = cascade.state[2 * n + 1];
         }
     }
 
@@ -59,23 +64,30 @@ struct Sections
     {
         for (size_t n = 0; n < numSections; ++n)
         {
-            auto lanes = state[n];
-            for (auto lane = 0; lane < 4; ++lane)
-            {
-                auto value = lanes[lane];
-                juce::dsp::util::snapToZero (value);
-                lanes[lane] = value;
-            }
-            cascade.state[n] = lanes;
+            cascade.state[2 * n] = flushed (previousInput[n]);
+            cascade.state[2 * n + 1] = flushed (previousOutput[n]);
         }
+    }
+
+    static Lanes flushed (Lanes lanes) noexcept
+    {
+        for (auto lane = 0; lane < 4; ++lane)
+        {
+            auto value = lanes[lane];
+            juce::dsp::util::snapToZero (value);
+            lanes[lane] = value;
+        }
+
+        return lanes;
     }
 
     Lanes run (Lanes x) noexcept
     {
         for (size_t n = 0; n < numSections; ++n)
         {
-            const Lanes y = coefficients[n] * x + state[n];
-            state[n] = x - coefficients[n] * y;
+            const Lanes y = (coefficients[n] * x + previousInput[n]) - coefficients[n] * previousOutput[n];
+            previousInput[n] = x;
+            previousOutput[n] = y;
             x = active[n] ? y : x;
         }
 
@@ -84,7 +96,8 @@ struct Sections
 
     Lanes coefficients[numSections];
     PolyphaseOversampler::LaneMask active[numSections];
-    Lanes state[numSections];
+    Lanes previousInput[numSections];
+    Lanes previousOutput[numSections];
 };
 
 // One input frame (a left and a right sample) becomes two output frames:
@@ -154,12 +167,14 @@ void withSectionCount (size_t count, Function&& function) noexcept
     }
 }
 
+MORDYX_VECTOR_CLONES_FLAT
 void upsample (Cascade& cascade, const float* left, const float* right, size_t stride, float* output, size_t numFrames) noexcept
 {
     withSectionCount (cascade.coefficients.size(), [&] (auto count)
                       { upsample<decltype (count)::value> (cascade, left, right, stride, output, numFrames); });
 }
 
+MORDYX_VECTOR_CLONES_FLAT
 void downsample (Cascade& cascade,
                  std::array<float, 2>& delay,
                  const float* input,

@@ -38,6 +38,7 @@ public:
     // One 2x stage: per allpass section, the coefficients of the direct path
     // (lanes 0 and 1, one per channel) and of the delayed path (lanes 2, 3);
     // a path with fewer sections leaves its lanes untouched in the others.
+    // The state holds each section's previous input and output.
     struct Cascade
     {
         std::vector<Lanes> coefficients;
