@@ -1,4 +1,7 @@
+#include "apps/FileReport.h"
+#include "apps/OrderedBatch.h"
 #include "apps/RenderOptions.h"
+#include "apps/RenderProgress.h"
 #include "apps/SoundFile.h"
 #include "apps/StoredState.h"
 #include "engine/MordaxAudioProcessor.h"
@@ -12,16 +15,22 @@ extern "C"
 }
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 namespace
 {
+juce::String errorLine (const juce::String& message)
+{
+    return "mordyx-render: error: " + message + "\n";
+}
+
 void printError (const juce::String& message)
 {
-    std::cerr << "mordyx-render: error: " << message << std::endl;
+    std::cerr << errorLine (message) << std::flush;
 }
 
 bool sameFile (const juce::File& a, const juce::File& b)
@@ -118,59 +127,6 @@ bool configure (MordaxAudioProcessor& processor, const juce::MemoryBlock& state,
     return true;
 }
 
-// One line on a terminal for the whole run, rewritten in place.
-class Progress
-{
-public:
-    explicit Progress (int numFiles)
-        : files (numFiles)
-        , shown (isatty (STDERR_FILENO) != 0)
-    {
-    }
-
-    void start (int index, const juce::String& name, juce::int64 totalSamples)
-    {
-        fileIndex = index;
-        fileName = name;
-        total = totalSamples;
-        lastPercent = -1;
-    }
-
-    void update (juce::int64 done)
-    {
-        if (! shown || total <= 0)
-            return;
-
-        const auto percent = (int) (100 * done / total);
-
-        if (percent != lastPercent)
-        {
-            lastPercent = percent;
-            std::cerr << "\r\033[K" << (files > 1 ? "[" + juce::String (fileIndex + 1) + "/" + juce::String (files) + "] " : juce::String())
-                      << "rendering " << fileName << " " << percent << " %" << std::flush;
-            visible = true;
-        }
-    }
-
-    // Makes room for a line of its own, before any other output.
-    void clear()
-    {
-        if (visible)
-            std::cerr << "\r\033[K" << std::flush;
-
-        visible = false;
-    }
-
-private:
-    int files;
-    bool shown;
-    int fileIndex = 0;
-    juce::String fileName;
-    juce::int64 total = 0;
-    int lastPercent = -1;
-    bool visible = false;
-};
-
 struct Job
 {
     juce::File input;
@@ -249,7 +205,34 @@ juce::String describePeak (float peak)
     return peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak, -1000.0f), 1) + " dBFS" : juce::String ("-inf dBFS (silent)");
 }
 
-bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, const std::optional<Preset>& preset, const RenderOptions& options, Progress& progress, juce::String& error)
+// Files rendered side by side each count their own thread's CPU time; the
+// process's would hold the other files' as well.
+double cpuSeconds (bool ownThread)
+{
+    timespec now {};
+    clock_gettime (ownThread ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+// The "timing: " lines, kept for the file's report.
+juce::String timingLines (const BlockTiming& timing, double sampleRate, int blockSize)
+{
+    char* text = nullptr;
+    size_t size = 0;
+    auto* stream = open_memstream (&text, &size);
+
+    if (stream == nullptr)
+        return {};
+
+    blockTimingPrint (&timing, stream, sampleRate, blockSize);
+    std::fclose (stream);
+    const auto lines = juce::String::fromUTF8 (text, (int) size);
+    std::free (text);
+    return lines;
+}
+
+bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, const std::optional<Preset>& preset, const RenderOptions& options,
+             bool ownThreadTime, FileReport& report, OrderedBatch::Position& progress, juce::String& error)
 {
     const auto numChannels = reader.getNumChannels();
     const auto sampleRate = reader.getSampleRate();
@@ -281,7 +264,7 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto cpuStart = std::clock();
+    const auto cpuStart = cpuSeconds (ownThreadTime);
 
     // Every convolution plays its blend for the stored settings from the first
     // input sample on, without a crossfade, and a tenth of a second of unwritten
@@ -338,11 +321,11 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
             return false;
         }
 
-        progress.update (position + count);
+        progress.done = position + count;
     }
 
     blockTimingStopLoop (&timing);
-    const auto cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const auto cpuTime = cpuSeconds (ownThreadTime) - cpuStart;
 
     if (! writer->close() || ! temporary.overwriteTargetFileWithTemporary())
     {
@@ -352,21 +335,20 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
 
     const auto isFloat = options.encoding == SoundFile::Encoding::float32;
     const auto audioSeconds = (double) length / sampleRate;
-    progress.clear();
-    std::cout << "rendered " << job.output.getFileName() << ": " << juce::String (audioSeconds, 2) << " s of audio in "
-              << juce::String (cpuSeconds, 2) << " s of CPU time, "
-              << juce::String (audioSeconds / juce::jmax (cpuSeconds, 1.0e-6), 1) << "x real time; peak " << describePeak (peak) << ", "
-              << overFullScale << (isFloat ? " samples above full scale" : " samples clipped") << std::endl;
+    report.addToOutput ("rendered " + job.output.getFileName() + ": " + juce::String (audioSeconds, 2) + " s of audio in "
+                        + juce::String (cpuTime, 2) + " s of CPU time, "
+                        + juce::String (audioSeconds / juce::jmax (cpuTime, 1.0e-6), 1) + "x real time; peak " + describePeak (peak) + ", "
+                        + juce::String (overFullScale) + (isFloat ? " samples above full scale" : " samples clipped") + "\n");
 
     if (options.timing)
-        blockTimingPrint (&timing, stdout, sampleRate, blockSize);
+        report.addToOutput (timingLines (timing, sampleRate, blockSize));
 
     if (options.blockTimesFile != juce::File() && ! blockTimingWriteTimes (&timing, options.blockTimesFile.getFullPathName().toRawUTF8()))
-        std::cerr << "mordyx-render: cannot write " << options.blockTimesFile.getFullPathName() << std::endl;
+        report.addToErrors ("mordyx-render: cannot write " + options.blockTimesFile.getFullPathName() + "\n");
 
     if (overFullScale > 0 && ! isFloat)
-        std::cerr << "mordyx-render: warning: " << overFullScale << " samples clipped in " << job.output.getFileName()
-                  << ", lower --out-level" << std::endl;
+        report.addToErrors ("mordyx-render: warning: " + juce::String (overFullScale) + " samples clipped in " + job.output.getFileName()
+                            + ", lower --out-level\n");
 
     return true;
 }
@@ -440,24 +422,34 @@ int run (const RenderOptions& options)
         }
     }
 
-    Progress progress ((int) jobs.size());
-    auto failures = 0;
+    // The timing figures count the whole process's CPU time and want the
+    // cores to themselves, so a timed batch renders one file at a time.
+    const auto numWorkers = juce::jmin (options.timing ? 1 : options.jobs, (int) jobs.size());
+    juce::StringArray names;
 
-    for (size_t index = 0; index < jobs.size(); ++index)
+    for (const auto& job : jobs)
+        names.add (job.input.getFileName());
+
+    const auto renderOne = [&] (size_t index, FileReport& report, OrderedBatch::Position& progress)
     {
         const auto& job = jobs[index];
-        auto reader = index == 0 && firstReader != nullptr ? std::move (firstReader) : openJob (job, jobs, options, error);
+        juce::String jobError;
+        auto reader = index == 0 && firstReader != nullptr ? std::move (firstReader) : openJob (job, jobs, options, jobError);
 
         if (reader != nullptr)
-            progress.start ((int) index, job.input.getFileName(), reader->getLength());
-
-        if (reader == nullptr || ! render (job, *reader, state, preset, options, progress, error))
         {
-            progress.clear();
-            printError (error);
-            ++failures;
+            progress.total = reader->getLength();
+
+            if (render (job, *reader, state, preset, options, numWorkers > 1, report, progress, jobError))
+                return true;
         }
-    }
+
+        report.addToErrors (errorLine (jobError));
+        return false;
+    };
+
+    RenderProgress progressLine ((int) jobs.size());
+    const auto failures = OrderedBatch::run (names, numWorkers, renderOne, progressLine);
 
     if (failures > 0 && jobs.size() > 1)
         printError (juce::String (failures) + " of " + juce::String ((int) jobs.size()) + " files failed");

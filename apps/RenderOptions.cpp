@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -21,6 +22,7 @@ constexpr std::pair<const char*, const char*> parameterOptions[] {
 };
 constexpr const char* fileOptions[] { "state", "save-state", "out-dir", "block-times" };
 constexpr auto maximumBlockSize = 65536;
+constexpr auto maximumJobs = 1024;
 
 bool isOneOf (const juce::String& name, const char* const* begin, const char* const* end)
 {
@@ -59,6 +61,11 @@ juce::File fileFromArgument (const juce::String& argument)
 }
 } // namespace
 
+int RenderOptions::defaultJobs()
+{
+    return juce::jlimit (1, maximumJobs, (int) std::thread::hardware_concurrency());
+}
+
 juce::String RenderOptions::optionFor (const juce::String& parameterId)
 {
     for (const auto& [name, id] : parameterOptions)
@@ -79,6 +86,8 @@ juce::String RenderOptions::help()
            "\n"
            "Files:\n"
            "  --out-dir DIR       render every input into the existing folder DIR under its own name\n"
+           "  --jobs N            with --out-dir, render up to N files at once, 1 to 1024 (default:\n"
+           "                      one per core); the files come out the same as one at a time\n"
            "  --state FILE        start from the settings in FILE: the application's Mordyx.settings\n"
            "                      (in ~/.Mordyx/) or a file written by --save-state\n"
            "  --save-state FILE   write the settings in use to FILE; with no input, only that\n"
@@ -90,7 +99,8 @@ juce::String RenderOptions::help()
            "  --block N           samples per processing block, 1 to 65536 (default 512)\n"
            "  --timing            also print the time spent processing each file (\"timing: \"\n"
            "                      lines): CPU time of the whole process and wall clock around\n"
-           "                      each block, as real-time factors, and the mean and slowest block\n"
+           "                      each block, as real-time factors, and the mean and slowest block;\n"
+           "                      renders one file at a time, whatever --jobs says\n"
            "  --block-times FILE  with --timing, also write every block's CPU time in microseconds to\n"
            "                      FILE, one line per block (with --out-dir, the last file's)\n"
            "\n"
@@ -110,7 +120,9 @@ juce::String RenderOptions::help()
            "  --help              show this help\n"
            "  --version           show the version\n"
            "\n"
-           "Each rendered file gets a line with its peak level and the number of clipped samples.\n"
+           "Each rendered file gets a line with its peak level and the number of clipped samples,\n"
+           "in the order of the inputs; with several jobs, the CPU time on it is the file's own\n"
+           "thread's, not the whole process's.\n"
            "The exit status is 0 when every file was rendered.";
 }
 
@@ -159,7 +171,9 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
         const auto isParameter = parameterId != nullptr;
         const auto isFileOption = isOneOf (name, std::begin (fileOptions), std::end (fileOptions));
 
-        if (! isParameter && ! isFileOption && name != "block" && name != "bits" && name != "preset")
+        const auto isCount = name == "block" || name == "jobs";
+
+        if (! isParameter && ! isFileOption && ! isCount && name != "bits" && name != "preset")
         {
             error = "unknown option " + argument;
             return std::nullopt;
@@ -233,15 +247,17 @@ std::optional<RenderOptions> RenderOptions::parse (const juce::StringArray& argu
             return std::nullopt;
         }
 
-        if (name == "block")
+        if (isCount)
         {
-            if (*number != std::floor (*number) || *number < 1.0 || *number > maximumBlockSize)
+            const auto maximum = name == "block" ? maximumBlockSize : maximumJobs;
+
+            if (*number != std::floor (*number) || *number < 1.0 || *number > maximum)
             {
-                error = "--block must be a whole number from 1 to " + juce::String (maximumBlockSize) + ", not " + text;
+                error = argument + " must be a whole number from 1 to " + juce::String (maximum) + ", not " + text;
                 return std::nullopt;
             }
 
-            options.blockSize = (int) *number;
+            (name == "block" ? options.blockSize : options.jobs) = (int) *number;
             continue;
         }
 

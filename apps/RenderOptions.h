@@ -10,7 +10,8 @@
 
 // The renderer's command line: IN OUT, or IN... --out-dir DIR; the settings
 // from a state file, then a preset, then parameter values by ID in their own units; the
-// output's encoding, the block size, and whether to time the processing.
+// output's encoding, the block size, how many files to render at once, and whether to
+// time the processing.
 struct RenderOptions
 {
     enum class Action
@@ -31,10 +32,14 @@ struct RenderOptions
     std::vector<std::pair<juce::String, float>> parameters;
     SoundFile::Encoding encoding = SoundFile::Encoding::pcm24;
     int blockSize = 512;
+    int jobs = defaultJobs();
     bool timing = false;
     juce::File blockTimesFile;
 
     bool isBatch() const { return outputFolder != juce::File(); }
+
+    // One file per core: each render keeps a core busy and shares nothing.
+    static int defaultJobs();
 
     // Parses argv; on failure returns nothing and sets error to one line.
     static std::optional<RenderOptions> parse (const juce::StringArray& arguments, juce::String& error);

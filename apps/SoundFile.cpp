@@ -2,8 +2,19 @@
 
 #include <sndfile.h>
 
+#include <mutex>
+
 namespace
 {
+// A failed sf_open leaves its error in libsndfile's globals; the renderer
+// opens files on several threads at once.
+SNDFILE* openLocked (const juce::File& file, int mode, SF_INFO& info)
+{
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> guard (lock);
+    return sf_open (file.getFullPathName().toRawUTF8(), mode, &info);
+}
+
 int majorFormatOf (SoundFile::Format format)
 {
     switch (format)
@@ -79,7 +90,7 @@ std::optional<SoundFile::Format> SoundFile::formatFor (const juce::File& file)
 std::unique_ptr<SoundFile> SoundFile::openForReading (const juce::File& file, juce::String& error)
 {
     SF_INFO info {};
-    auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    auto* handle = openLocked (file, SFM_READ, info);
 
     if (handle == nullptr || ! isReadableFormat (info.format))
     {
@@ -106,7 +117,7 @@ std::unique_ptr<SoundFile> SoundFile::create (const juce::File& file, Format for
         return nullptr;
     }
 
-    auto* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    auto* handle = openLocked (file, SFM_WRITE, info);
 
     if (handle == nullptr)
     {

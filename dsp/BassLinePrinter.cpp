@@ -1,6 +1,7 @@
 #include "dsp/BassLinePrinter.h"
 
 #include <iostream>
+#include <string>
 
 namespace
 {
@@ -70,16 +71,19 @@ bool BassLinePrinter::pop (float& frequency) noexcept
     return true;
 }
 
+// The lines go out in one write, so that another thread's output (the
+// renderer's reports) falls between whole lines, never inside one.
 void BassLinePrinter::writePending()
 {
     std::size_t count = 0;
+    std::string lines;
 
     for (float frequency; pop (frequency); ++count)
-        std::cout << "new bass freq: " << juce::String (frequency) << "\n";
+        lines += "new bass freq: " + juce::String (frequency).toStdString() + "\n";
 
     if (count > 0)
     {
-        std::cout.flush();
+        std::cout << lines << std::flush;
         written.fetch_add (count, std::memory_order_release);
     }
 }

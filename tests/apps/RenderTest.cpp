@@ -264,6 +264,8 @@ TEST_F (Renderer, BadInputIsRefusedWithoutTouchingTheOutput)
         { "value not a number", { in, out, "--ts-mid", "loud" }, "needs a number" },
         { "block of zero", { in, out, "--block", "0" }, "--block must be" },
         { "fractional block", { in, out, "--block", "12.5" }, "--block must be" },
+        { "no jobs", { in, "--out-dir", folder.getFullPathName(), "--jobs", "0" }, "--jobs must be a whole number from 1" },
+        { "jobs not a number", { in, "--out-dir", folder.getFullPathName(), "--jobs", "x" }, "--jobs needs a number" },
         { "extra argument", { in, out, folder.getChildFile ("third.wav").getFullPathName() }, "unexpected argument" },
         { "FLAC cut short", { cutFlac.getFullPathName(), out }, "reading " + cutFlac.getFullPathName() + " failed" },
         { "unwritable folder", { in, folder.getChildFile ("missing/wet.wav").getFullPathName() }, "cannot write" },
@@ -302,7 +304,7 @@ TEST_F (Renderer, HelpListsEveryOptionWithTheProcessorsRangesAndDefaults)
     ASSERT_EQ (help.exitCode, 0) << help.output;
     EXPECT_TRUE (help.output.startsWith ("usage: mordyx-render")) << help.output;
 
-    for (const auto* option : { "--out-dir", "--state", "--save-state", "--preset", "--list-presets", "--bits 16|24|32f", "--block", "--timing", "--block-times", "--help", "--version" })
+    for (const auto* option : { "--out-dir", "--state", "--save-state", "--preset", "--list-presets", "--bits 16|24|32f", "--block", "--jobs", "--timing", "--block-times", "--help", "--version" })
         EXPECT_TRUE (help.output.contains (option)) << option;
 
     MordaxAudioProcessor processor;
@@ -671,4 +673,54 @@ TEST_F (Renderer, RendersSeveralInputsIntoAFolderAndCarriesOnPastFailures)
 
     const auto allGood = runRenderer ({ input.getFullPathName(), mono.getFullPathName(), "--out-dir", outFolder.getFullPathName() });
     EXPECT_EQ (allGood.exitCode, 0) << allGood.output;
+}
+
+TEST_F (Renderer, RendersABatchSideBySideExactlyAsOneAtATimeAndReportsInInputOrder)
+{
+    // The first file is the longest by far, so that side by side the files
+    // after it finish first; a file that cannot be read sits in the middle.
+    const auto text = folder.getChildFile ("notes.wav");
+    text.replaceWithText ("these are not samples");
+    const juce::StringArray inputs { writeInput ("long.wav", 2, 44100.0, 220500).getFullPathName(),
+                                     writeInput ("short.wav", 2, 44100.0, 4410).getFullPathName(),
+                                     text.getFullPathName(),
+                                     writeInput ("mono.wav", 1, 48000.0, 4800).getFullPathName(),
+                                     writeInput ("last.wav", 2, 96000.0, 9600).getFullPathName() };
+    const std::vector<std::string> expectedLines { "rendered long.wav", "rendered short.wav", "mordyx-render: error: " + text.getFullPathName().toStdString() + " is not an audio file",
+                                                   "rendered mono.wav", "rendered last.wav", "mordyx-render: error: 1 of 5 files failed" };
+
+    std::vector<juce::File> outFolders;
+
+    for (const auto* jobs : { "1", "3" })
+    {
+        const auto outFolder = folder.getChildFile (juce::String ("out-") + jobs);
+        ASSERT_TRUE (outFolder.createDirectory());
+        auto arguments = inputs;
+        arguments.addArray ({ "--out-dir", outFolder.getFullPathName(), "--jobs", jobs, "--preset", "Lead", "--drive", "9", "--block", "256" });
+        const auto result = runRenderer (arguments);
+        EXPECT_EQ (result.exitCode, 1) << jobs << " jobs: " << result.output;
+        EXPECT_EQ (filesIn (outFolder), (std::vector<std::string> { "last.wav", "long.wav", "mono.wav", "short.wav" })) << jobs << " jobs: " << result.output;
+
+        // Each expected line starts one of the report's lines, in this order;
+        // the tone stack's own lines may come anywhere between them.
+        std::vector<std::string> reported;
+
+        for (const auto& line : juce::StringArray::fromLines (result.output))
+            if (line.startsWith ("rendered ") || line.startsWith ("mordyx-render: "))
+                reported.push_back (line.toStdString());
+
+        ASSERT_EQ (reported.size(), expectedLines.size()) << jobs << " jobs: " << result.output;
+
+        for (size_t i = 0; i < reported.size(); ++i)
+            EXPECT_EQ (reported[i].rfind (expectedLines[i], 0), 0u) << jobs << " jobs, line " << i << ": " << reported[i];
+
+        outFolders.push_back (outFolder);
+    }
+
+    for (const auto* name : { "long.wav", "short.wav", "mono.wav", "last.wav" })
+    {
+        const auto serial = bytesOf (outFolders[0].getChildFile (name));
+        EXPECT_GT (serial.getSize(), 1000u) << name;
+        EXPECT_TRUE (serial == bytesOf (outFolders[1].getChildFile (name))) << name << " differs when rendered side by side";
+    }
 }
