@@ -23,7 +23,37 @@ juce::AudioBuffer<float> dryGuitar (int numSamples, double sampleRate)
     return buffer;
 }
 
-void measure (benchmark::State& state, bool gateOn)
+// What comes in: a guitar playing, digital silence, or only the hiss of a
+// quiet interface at -120 dBFS.
+enum class Input
+{
+    playing,
+    silence,
+    faintNoise
+};
+
+juce::AudioBuffer<float> inputFor (Input input, int numSamples, double sampleRate)
+{
+    if (input == Input::playing)
+        return dryGuitar (numSamples, sampleRate);
+
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+
+    if (input == Input::faintNoise)
+    {
+        juce::Random random (7);
+        const auto level = juce::Decibels::decibelsToGain (-120.0f);
+
+        for (auto channel = 0; channel < 2; ++channel)
+            for (auto i = 0; i < numSamples; ++i)
+                buffer.setSample (channel, i, level * (2.0f * random.nextFloat() - 1.0f));
+    }
+
+    return buffer;
+}
+
+void measure (benchmark::State& state, bool gateOn, Input input = Input::playing)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
@@ -38,7 +68,7 @@ void measure (benchmark::State& state, bool gateOn)
 
     auto* drive = processor.parameters.getParameter ("drive");
     auto* irMix = processor.parameters.getParameter ("ir-mix");
-    const auto source = dryGuitar (blockSize, sampleRate);
+    const auto source = inputFor (input, blockSize, sampleRate);
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     auto step = 0;
@@ -72,6 +102,18 @@ void gatedProcessorRealTimeFactor (benchmark::State& state)
 {
     measure (state, true);
 }
+
+// Silence and near silence, which must cost no more than playing: numbers
+// too small for the processor's normal range are flushed where they arise.
+void silentProcessorRealTimeFactor (benchmark::State& state)
+{
+    measure (state, false, Input::silence);
+}
+
+void faintNoiseProcessorRealTimeFactor (benchmark::State& state)
+{
+    measure (state, false, Input::faintNoise);
+}
 } // namespace
 
 BENCHMARK (processorRealTimeFactor)
@@ -82,6 +124,18 @@ BENCHMARK (processorRealTimeFactor)
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK (gatedProcessorRealTimeFactor)
+    ->ArgNames ({ "rate", "block", "moving_knobs" })
+    ->Args ({ 48000, 128, 0 })
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (silentProcessorRealTimeFactor)
+    ->ArgNames ({ "rate", "block", "moving_knobs" })
+    ->Args ({ 48000, 128, 0 })
+    ->MeasureProcessCPUTime()
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (faintNoiseProcessorRealTimeFactor)
     ->ArgNames ({ "rate", "block", "moving_knobs" })
     ->Args ({ 48000, 128, 0 })
     ->MeasureProcessCPUTime()
