@@ -48,6 +48,40 @@ void multiplyAccumulatePair (const float* __restrict x0Re,
     }
 }
 
+// Both channels' spectra against two responses (two blends during a fade):
+// the input is read once for all four sums.
+MORDYX_VECTOR_CLONES
+void multiplyAccumulateTwoPairs (const float* __restrict x0Re,
+                                 const float* __restrict x0Im,
+                                 const float* __restrict x1Re,
+                                 const float* __restrict x1Im,
+                                 const float* __restrict hRe,
+                                 const float* __restrict hIm,
+                                 const float* __restrict gRe,
+                                 const float* __restrict gIm,
+                                 float* __restrict h0Re,
+                                 float* __restrict h0Im,
+                                 float* __restrict h1Re,
+                                 float* __restrict h1Im,
+                                 float* __restrict g0Re,
+                                 float* __restrict g0Im,
+                                 float* __restrict g1Re,
+                                 float* __restrict g1Im,
+                                 int count) noexcept
+{
+    for (auto i = 0; i < count; ++i)
+    {
+        h0Re[i] += x0Re[i] * hRe[i] - x0Im[i] * hIm[i];
+        h0Im[i] += x0Re[i] * hIm[i] + x0Im[i] * hRe[i];
+        h1Re[i] += x1Re[i] * hRe[i] - x1Im[i] * hIm[i];
+        h1Im[i] += x1Re[i] * hIm[i] + x1Im[i] * hRe[i];
+        g0Re[i] += x0Re[i] * gRe[i] - x0Im[i] * gIm[i];
+        g0Im[i] += x0Re[i] * gIm[i] + x0Im[i] * gRe[i];
+        g1Re[i] += x1Re[i] * gRe[i] - x1Im[i] * gIm[i];
+        g1Im[i] += x1Re[i] * gIm[i] + x1Im[i] * gRe[i];
+    }
+}
+
 MORDYX_VECTOR_CLONES
 void addScaled (const float* __restrict source, float gain, float* __restrict destination, int count) noexcept
 {
@@ -269,6 +303,7 @@ void ZeroLatencyConvolver::prepare (double newSampleRate, int maximumBlockSize)
     previousOutput.assign ((size_t) (maxChannels * hop), 0.0f);
     fadeGains.assign ((size_t) hop, 0.0f);
     fade.reset (sampleRate, 0.05);
+    fadeLength = (int) std::floor (0.05 * sampleRate);
 
     numSources = 0;
     responseLength = 0;
@@ -456,6 +491,48 @@ void ZeroLatencyConvolver::beginFrame (int numChannels, int slot) noexcept
     }
 }
 
+void ZeroLatencyConvolver::beginFrames (int numChannels) noexcept
+{
+    if (previousSlot < 0 || numChannels < 2)
+    {
+        beginFrame (numChannels, currentSlot);
+
+        if (previousSlot >= 0)
+            beginFrame (numChannels, previousSlot);
+
+        return;
+    }
+
+    // During a fade, both blends' sums in one pass over the input.
+    for (const auto slot : { currentSlot, previousSlot })
+        for (auto channel = 0; channel < maxChannels; ++channel)
+        {
+            const auto sum = tailSum (channel, slot);
+            std::fill (sum.real, sum.real + 2 * head.binStride, 0.0f);
+        }
+
+    const auto left = tailSum (0, currentSlot);
+    const auto right = tailSum (1, currentSlot);
+    const auto fadingLeft = tailSum (0, previousSlot);
+    const auto fadingRight = tailSum (1, previousSlot);
+
+    for (auto partition = 1; partition < head.numPartitions; ++partition)
+    {
+        auto frame = head.newestFrame - partition * hopsPerPartition;
+        if (frame < 0)
+            frame += head.numFrames;
+
+        const auto h = head.response (currentSlot, partition);
+        const auto g = head.response (previousSlot, partition);
+        const auto x0 = head.frame (0, frame);
+        const auto x1 = head.frame (1, frame);
+        multiplyAccumulateTwoPairs (x0.real, x0.imag, x1.real, x1.imag, h.real, h.imag, g.real, g.imag,
+                                    left.real, left.imag, right.real, right.imag,
+                                    fadingLeft.real, fadingLeft.imag, fadingRight.real, fadingRight.imag,
+                                    head.binStride);
+    }
+}
+
 void ZeroLatencyConvolver::runUnits (Level& level, int slot, int from, int to, int frameShift, int buffer, int numChannels) noexcept
 {
     auto& partitions = level.partitions;
@@ -505,7 +582,9 @@ void ZeroLatencyConvolver::runUnits (Level& level, int slot, int from, int to, i
 
 void ZeroLatencyConvolver::catchUp (int slot) noexcept
 {
-    beginFrame (maxChannels, slot);
+    // At the start of a hop the next block sums the head anyway.
+    if (framePosition > 0)
+        beginFrame (maxChannels, slot);
 
     // A level plays what its previous period computed and has done part of
     // the work for the next: both done here for the new blend.
@@ -564,8 +643,13 @@ void ZeroLatencyConvolver::advanceLevels (int numChannels) noexcept
         for (auto channel = from; channel < juce::jmin (to, numChannels); ++channel)
             partitions.transformWindow (window (channel, partitions.fftSize, level.phase * hop), partitions.fftSize, channel);
 
+        // What this period computes plays in the next one; the blend fading
+        // out is computed only if the fade lasts into it.
+        const auto size = level.partitions.size;
+        const auto nextPeriod = (written / size + 1) * size;
+
         for (const auto slot : { currentSlot, previousSlot })
-            if (slot >= 0)
+            if (slot == currentSlot || (slot >= 0 && fadeEnd > nextPeriod))
                 runUnits (level, slot, from, to, 0, 1 - level.playing, numChannels);
     }
 }
@@ -626,12 +710,7 @@ void ZeroLatencyConvolver::processChunk (const juce::dsp::AudioBlock<float>& blo
     }
 
     if (start == 0)
-    {
-        beginFrame (channels, currentSlot);
-
-        if (previousSlot >= 0)
-            beginFrame (channels, previousSlot);
-    }
+        beginFrames (channels);
 
     for (auto channel = 0; channel < channels; ++channel)
     {
@@ -683,6 +762,7 @@ void ZeroLatencyConvolver::process (const juce::dsp::AudioBlock<float>& block) n
             currentSlot = 1 - currentSlot;
             fade.setCurrentAndTargetValue (1.0f);
             fade.setTargetValue (0.0f);
+            fadeEnd = written + fadeLength;
         }
 
         buildBlend (currentSlot);

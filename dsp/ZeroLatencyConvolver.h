@@ -139,6 +139,7 @@ private:
 
     void buildBlend (int slot) noexcept;
     void beginFrame (int numChannels, int slot) noexcept;
+    void beginFrames (int numChannels) noexcept;
     void catchUp (int slot) noexcept;
     void runUnits (Level& level, int slot, int from, int to, int frameShift, int buffer, int numChannels) noexcept;
     // The length samples of channel that end age samples ago.
@@ -176,5 +177,8 @@ private:
     bool hasInput = false;
 
     juce::LinearSmoothedValue<float> fade;
+    // The fade's length, and the sample at which the fade running now ends.
+    int fadeLength = 0;
+    std::int64_t fadeEnd = 0;
     std::vector<float> fadeGains;
 };

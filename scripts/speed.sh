@@ -4,11 +4,13 @@
 #
 #   scripts/speed.sh                      the speed table (below)
 #   scripts/speed.sh --runs 5             best of 5 runs of each in place of 3
+#   scripts/speed.sh --rates 44100,96000  a table per sample rate (default 48000)
+#   scripts/speed.sh --blocks 128         only these block sizes (default 64,128,256,512)
 #   scripts/speed.sh --lv2 DIR            our LV2 build from the bundle DIR (Mordyx.lv2)
 #   scripts/speed.sh --compare-with REV   the same-sound check against git revision REV
 #
-# The take is made here: 65 s of plucked strings, 48 kHz stereo. For blocks of
-# 64, 128, 256 and 512 samples, mordyx-render --timing and guitarix through
+# The take is made here: 65 s of plucked strings, stereo, at each rate. For
+# blocks of 64, 128, 256 and 512 samples, mordyx-render --timing and guitarix through
 # mordyx-lv2-render --timing take turns (and our LV2 build through the same
 # host, when the build folder holds one or --lv2 names one), so that all of
 # them meet the machine in the same state; each figure is the best of the
@@ -35,11 +37,21 @@ work="$build/speed"
 runs=3
 reference=""
 bundle=""
+rates="48000"
+blocks="64,128,256,512"
 
 while (($#)); do
     case "$1" in
         --runs)
             runs="${2:?--runs needs a number}"
+            shift 2
+            ;;
+        --rates)
+            rates="${2:?--rates needs sample rates, e.g. 44100,96000}"
+            shift 2
+            ;;
+        --blocks)
+            blocks="${2:?--blocks needs block sizes, e.g. 64,128}"
             shift 2
             ;;
         --lv2)
@@ -65,6 +77,13 @@ if ! [[ $runs =~ ^[1-9][0-9]*$ ]]; then
     echo "speed.sh: --runs needs a whole number from 1, not $runs" >&2
     exit 2
 fi
+
+for list in "$rates" "$blocks"; do
+    if ! [[ $list =~ ^[1-9][0-9]*(,[1-9][0-9]*)*$ ]]; then
+        echo "speed.sh: --rates and --blocks take whole numbers separated by commas, not $list" >&2
+        exit 2
+    fi
+done
 
 gx_uri="http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST"
 mordyx_uri="urn:ondrix:mordyx"
@@ -153,63 +172,77 @@ if [[ -n $reference ]]; then
     exit 0
 fi
 
-take="$work/take-48000.wav"
-"$take_maker" "$take" --rate 48000 --seconds 65 --channels 2
-
 if [[ -z $bundle ]]; then
     bundle="$(find "$build/Mordyx_artefacts" -maxdepth 3 -type d -name Mordyx.lv2 -path '*/LV2/*' 2>/dev/null | head -n 1 || true)"
 fi
 
-echo
-echo "Speed: 65 s take, 48 kHz stereo, default settings; x real time in CPU time of the whole process, best of $runs"
 columns='%5s  %11s %7s %8s %8s  %11s %7s %8s %8s  %6s'
 if [[ -n $bundle ]]; then
-    echo "Mordyx LV2: $bundle"
     columns+='  %11s %7s %8s %8s  %6s'
-    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m steady/m "gx x RT" slow/m p99.9/m steady/m ratio "LV2 x RT" slow/m p99.9/m steady/m ratio
-else
-    echo "Mordyx LV2: not built (no Mordyx.lv2 under $build/Mordyx_artefacts), left out"
-    printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m steady/m "gx x RT" slow/m p99.9/m steady/m ratio
 fi
 
 identical="not checked (one run)"
-for block in 64 128 256 512; do
-    mordyx="" gx="" plugin=""
-    rm -f "$work"/times-*.txt
-    for ((run = 1; run <= runs; ++run)); do
-        result="$(figures "$render" "$take" "$work/mordyx-$run.wav" --block "$block" --bits 32f --block-times "$work/times-mordyx-$run.txt")"
-        mordyx="$(best "$mordyx" "$result")"
-        result="$(figures "$lv2_render" "$gx_uri" "$take" "$work/gx.wav" --block "$block" --block-times "$work/times-gx-$run.txt")"
-        gx="$(best "$gx" "$result")"
-        if [[ -n $bundle ]]; then
-            result="$(figures env LV2_PATH="$(dirname "$bundle")" "$lv2_render" "$mordyx_uri" "$take" "$work/mordyx-lv2.wav" --block "$block" --block-times "$work/times-lv2-$run.txt")"
-            plugin="$(best "$plugin" "$result")"
-        fi
-        if ((run > 1)); then
-            if ! cmp -s "$work/mordyx-1.wav" "$work/mordyx-$run.wav"; then
-                identical=NO
-            elif [[ $identical != NO ]]; then
-                identical=yes
-            fi
-        fi
-    done
-    read -r mordyx_factor mordyx_slowest mordyx_percentile <<<"$mordyx"
-    read -r gx_factor gx_slowest gx_percentile <<<"$gx"
-    row=("$block" "$mordyx_factor" "$mordyx_slowest" "$mordyx_percentile" "$(steady "$work"/times-mordyx-*.txt)"
-        "$gx_factor" "$gx_slowest" "$gx_percentile" "$(steady "$work"/times-gx-*.txt)"
-        "$(awk -v a="$mordyx_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
+summary=()
+
+for rate in ${rates//,/ }; do
+    take="$work/take-$rate.wav"
+    "$take_maker" "$take" --rate "$rate" --seconds 65 --channels 2
+
+    echo
+    echo "Speed: 65 s take, $rate Hz stereo, default settings; x real time in CPU time of the whole process, best of $runs"
     if [[ -n $bundle ]]; then
-        read -r plugin_factor plugin_slowest plugin_percentile <<<"$plugin"
-        row+=("$plugin_factor" "$plugin_slowest" "$plugin_percentile" "$(steady "$work"/times-lv2-*.txt)"
-            "$(awk -v a="$plugin_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')")
+        echo "Mordyx LV2: $bundle"
+        printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m steady/m "gx x RT" slow/m p99.9/m steady/m ratio "LV2 x RT" slow/m p99.9/m steady/m ratio
+    else
+        echo "Mordyx LV2: not built (no Mordyx.lv2 under $build/Mordyx_artefacts), left out"
+        printf "$columns\n" block "Mordyx x RT" slow/m p99.9/m steady/m "gx x RT" slow/m p99.9/m steady/m ratio
     fi
-    rm -f "$work"/times-*.txt
-    printf "$columns\n" "${row[@]}"
+
+    for block in ${blocks//,/ }; do
+        mordyx="" gx="" plugin=""
+        rm -f "$work"/times-*.txt
+        for ((run = 1; run <= runs; ++run)); do
+            result="$(figures "$render" "$take" "$work/mordyx-$run.wav" --block "$block" --bits 32f --block-times "$work/times-mordyx-$run.txt")"
+            mordyx="$(best "$mordyx" "$result")"
+            result="$(figures "$lv2_render" "$gx_uri" "$take" "$work/gx.wav" --block "$block" --block-times "$work/times-gx-$run.txt")"
+            gx="$(best "$gx" "$result")"
+            if [[ -n $bundle ]]; then
+                result="$(figures env LV2_PATH="$(dirname "$bundle")" "$lv2_render" "$mordyx_uri" "$take" "$work/mordyx-lv2.wav" --block "$block" --block-times "$work/times-lv2-$run.txt")"
+                plugin="$(best "$plugin" "$result")"
+            fi
+            if ((run > 1)); then
+                if ! cmp -s "$work/mordyx-1.wav" "$work/mordyx-$run.wav"; then
+                    identical=NO
+                elif [[ $identical != NO ]]; then
+                    identical=yes
+                fi
+            fi
+        done
+        read -r mordyx_factor mordyx_slowest mordyx_percentile <<<"$mordyx"
+        read -r gx_factor gx_slowest gx_percentile <<<"$gx"
+        ratio="$(awk -v a="$mordyx_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')"
+        row=("$block" "$mordyx_factor" "$mordyx_slowest" "$mordyx_percentile" "$(steady "$work"/times-mordyx-*.txt)"
+            "$gx_factor" "$gx_slowest" "$gx_percentile" "$(steady "$work"/times-gx-*.txt)" "$ratio")
+        line="$rate Hz, $block samples: ratio $ratio"
+        if [[ -n $bundle ]]; then
+            read -r plugin_factor plugin_slowest plugin_percentile <<<"$plugin"
+            plugin_ratio="$(awk -v a="$plugin_factor" -v b="$gx_factor" 'BEGIN { printf "%.2f", a / b }')"
+            row+=("$plugin_factor" "$plugin_slowest" "$plugin_percentile" "$(steady "$work"/times-lv2-*.txt)" "$plugin_ratio")
+            line+=", LV2 ratio $plugin_ratio"
+        fi
+        rm -f "$work"/times-*.txt
+        printf "$columns\n" "${row[@]}"
+        summary+=("$line")
+    done
 done
+
 echo "x RT: seconds of audio per CPU second; ratio: x RT / gx x RT; slow/m: slowest block / mean block;"
 echo "p99.9/m: the block 99.9 % of the blocks stay within / mean block; block ratios are the lowest of the runs;"
 echo "steady/m: per block the fastest of the runs, the slowest of those / their mean"
 echo "Mordyx renders the same bytes run after run: $identical"
+echo
+echo "Against gx_amp_stereo, per rate and block:"
+printf '  %s\n' "${summary[@]}"
 
 # Still and moving knobs from one benchmark run, each its best of three.
 moving="$("$build/benchmarks/mordyx-benchmarks" \
