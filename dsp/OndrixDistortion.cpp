@@ -1,4 +1,5 @@
 #include "dsp/OndrixDistortion.h"
+#include "dsp/VectorClones.h"
 
 OndrixDistortion::OndrixDistortion() = default;
 
@@ -66,6 +67,7 @@ namespace
 #if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
 __attribute__ ((target_clones ("arch=x86-64-v3", "default")))
 #endif
+MORDYX_VECTOR_CLONES
 void shapeBlock (float* __restrict samples, size_t count, float drive) noexcept
 {
     constexpr auto d = 2.0f * (0.9f - 1.1f);
