@@ -9,10 +9,25 @@ static double secondsBetween (const struct timespec* from, const struct timespec
     return (double) (to->tv_sec - from->tv_sec) + 1.0e-9 * (double) (to->tv_nsec - from->tv_nsec);
 }
 
-void blockTimingStartLoop (BlockTiming* timing)
+void blockTimingStartLoop (BlockTiming* timing, long expectedBlocks)
 {
     memset (timing, 0, sizeof *timing);
     timing->slowestIndex = -1;
+
+    // Room for every block, its pages touched now: growing the array during
+    // the loop would leave the next block a cold cache, at the same block in
+    // every run.
+    if (expectedBlocks > 0)
+    {
+        timing->times = malloc ((size_t) expectedBlocks * sizeof *timing->times);
+
+        if (timing->times != NULL)
+        {
+            memset (timing->times, 0, (size_t) expectedBlocks * sizeof *timing->times);
+            timing->capacity = expectedBlocks;
+        }
+    }
+
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &timing->loopStart);
 }
 

@@ -24,7 +24,9 @@ typedef struct BlockTiming
     long capacity;
 } BlockTiming;
 
-void blockTimingStartLoop (BlockTiming* timing);
+// expectedBlocks: how many blocks the loop will time, so that the record of
+// their times is made before it starts (more still fit).
+void blockTimingStartLoop (BlockTiming* timing, long expectedBlocks);
 void blockTimingBeginBlock (BlockTiming* timing);
 void blockTimingEndBlock (BlockTiming* timing);
 void blockTimingStopLoop (BlockTiming* timing);

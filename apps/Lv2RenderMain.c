@@ -38,7 +38,7 @@ static bool render (Host* host, const Options* options)
         runBlock (host, blockSize, sequenceType, chunkType);
 
     BlockTiming* timing = &host->timing;
-    blockTimingStartLoop (timing);
+    blockTimingStartLoop (timing, (long) ((host->files.inInfo.frames + blockSize - 1) / blockSize));
 
     for (sf_count_t position = 0; position < host->files.inInfo.frames; position += blockSize)
     {

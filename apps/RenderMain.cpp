@@ -283,7 +283,7 @@ bool render (const Job& job, SoundFile& reader, const juce::MemoryBlock& state, 
     juce::int64 overFullScale = 0;
     auto peak = 0.0f;
     BlockTiming timing;
-    blockTimingStartLoop (&timing);
+    blockTimingStartLoop (&timing, (long) ((length + blockSize - 1) / blockSize));
     const juce::ScopeGuard freeTiming { [&timing]
                                         { blockTimingFree (&timing); } };
 

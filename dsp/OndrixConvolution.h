@@ -25,6 +25,9 @@ public:
     // and tests.
     void installPendingBlend();
 
+    // See ZeroLatencyConvolver::setLevelPhase.
+    void setLevelPhase (int hops) { convolution.setLevelPhase (hops); }
+
     int getCurrentIRSize() const;
     // The current blend, at the processing rate. The engine blends the
     // sources' spectra itself; this copy is only built when asked for.

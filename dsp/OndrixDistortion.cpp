@@ -1,7 +1,11 @@
 #include "dsp/OndrixDistortion.h"
 #include "dsp/VectorClones.h"
 
-OndrixDistortion::OndrixDistortion() = default;
+OndrixDistortion::OndrixDistortion()
+{
+    // The two colourings' longer transforms fall in different hops.
+    postConvolution.setLevelPhase (2);
+}
 
 OndrixDistortion::~OndrixDistortion() = default;
 

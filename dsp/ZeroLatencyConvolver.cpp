@@ -389,6 +389,12 @@ void ZeroLatencyConvolver::setSources (const std::array<const float*, maxSources
     reset();
 }
 
+void ZeroLatencyConvolver::setLevelPhase (int hops) noexcept
+{
+    levelPhase = juce::jmax (0, hops);
+    reset();
+}
+
 void ZeroLatencyConvolver::setBlend (const std::array<float, maxSources>& gains, float gain) noexcept
 {
     pendingGains = gains;
@@ -422,7 +428,7 @@ void ZeroLatencyConvolver::reset() noexcept
         std::fill (level.sums.begin(), level.sums.end(), 0.0f);
         std::fill (level.outputs.begin(), level.outputs.end(), 0.0f);
         level.partitions.newestFrame = 0;
-        level.phase = 0;
+        level.phase = ((-levelPhase) % level.hops + level.hops) % level.hops;
         level.playing = 0;
     }
 
@@ -615,7 +621,7 @@ void ZeroLatencyConvolver::advanceLevels (int numChannels) noexcept
         auto& partitions = level.partitions;
         auto from = 0;
 
-        if (written % (level.hops * hop) == 0)
+        if ((written / hop - levelPhase) % level.hops == 0)
         {
             // A period begins: what the last one computed plays now.
             level.phase = 0;
@@ -645,8 +651,7 @@ void ZeroLatencyConvolver::advanceLevels (int numChannels) noexcept
 
         // What this period computes plays in the next one; the blend fading
         // out is computed only if the fade lasts into it.
-        const auto size = level.partitions.size;
-        const auto nextPeriod = (written / size + 1) * size;
+        const auto nextPeriod = written + (level.hops - level.phase) * hop;
 
         for (const auto slot : { currentSlot, previousSlot })
             if (slot == currentSlot || (slot >= 0 && fadeEnd > nextPeriod))

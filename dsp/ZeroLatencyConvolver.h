@@ -53,6 +53,11 @@ public:
                      int numSources,
                      int responseLength);
 
+    // The levels' periods begin this many hops later than they would: the
+    // convolutions of one chain, each given another phase, put their longer
+    // transforms in different hops. Forgets the input history, as reset.
+    void setLevelPhase (int hops) noexcept;
+
     // The response gain * sum of gains[i] * source i becomes pending, and
     // replaces any blend still waiting. No allocation.
     void setBlend (const std::array<float, maxSources>& gains, float gain) noexcept;
@@ -175,6 +180,7 @@ private:
 
     int framePosition = 0;
     bool hasInput = false;
+    int levelPhase = 0;
 
     juce::LinearSmoothedValue<float> fade;
     // The fade's length, and the sample at which the fade running now ends.

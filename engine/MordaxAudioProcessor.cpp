@@ -37,6 +37,9 @@ MordaxAudioProcessor::MordaxAudioProcessor()
     irOnParam = parameters.getRawParameterValue ("ir-on");
     gateOnParam = parameters.getRawParameterValue ("gate-on");
     gateThresholdParam = parameters.getRawParameterValue ("gate-threshold");
+
+    // The cabinet's longer transforms fall in other hops than the preamp's.
+    cabinet.setLevelPhase (5);
 }
 
 MordaxAudioProcessor::~MordaxAudioProcessor() = default;

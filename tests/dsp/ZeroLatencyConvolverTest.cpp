@@ -63,6 +63,7 @@ struct Case
 {
     int maximumBlockSize;
     int responseLength;
+    int levelPhase = 0;
 };
 
 class ZeroLatencyConvolution : public testing::TestWithParam<Case>
@@ -72,7 +73,7 @@ class ZeroLatencyConvolution : public testing::TestWithParam<Case>
 
 TEST_P (ZeroLatencyConvolution, MatchesADirectConvolutionOfTheBlend)
 {
-    const auto [maximumBlockSize, responseLength] = GetParam();
+    const auto [maximumBlockSize, responseLength, levelPhase] = GetParam();
     const auto a = response (responseLength, 1);
     const auto b = response (responseLength / 2 + 1, 2);
     const auto c = response (responseLength, 3);
@@ -84,6 +85,7 @@ TEST_P (ZeroLatencyConvolution, MatchesADirectConvolutionOfTheBlend)
         taps[i] = 0.5 * (gains[0] * a[i] + (i < b.size() ? gains[1] * b[i] : 0.0f) + gains[2] * c[i]);
 
     ZeroLatencyConvolver convolver;
+    convolver.setLevelPhase (levelPhase);
     convolver.prepare (48000.0, maximumBlockSize);
     convolver.setSources ({ a.data(), b.data(), c.data() }, { responseLength, (int) b.size(), responseLength }, 3, responseLength);
     convolver.setBlend (gains, 0.5f);
@@ -109,9 +111,9 @@ TEST_P (ZeroLatencyConvolution, MatchesADirectConvolutionOfTheBlend)
 
 INSTANTIATE_TEST_SUITE_P (BlockAndResponseSizes,
                           ZeroLatencyConvolution,
-                          testing::Values (Case { 1, 1 }, Case { 1, 300 }, Case { 64, 2400 }, Case { 128, 383 }, Case { 128, 12000 }, Case { 256, 257 }, Case { 300, 5000 }, Case { 4096, 12000 }),
+                          testing::Values (Case { 1, 1 }, Case { 1, 300 }, Case { 1, 300, 3 }, Case { 64, 2400 }, Case { 64, 2400, 2 }, Case { 128, 383 }, Case { 128, 12000 }, Case { 128, 12000, 5 }, Case { 256, 257 }, Case { 300, 5000 }, Case { 4096, 12000 }),
                           [] (const auto& info)
-                          { return "Block" + std::to_string (info.param.maximumBlockSize) + "Response" + std::to_string (info.param.responseLength); });
+                          { return "Block" + std::to_string (info.param.maximumBlockSize) + "Response" + std::to_string (info.param.responseLength) + "Phase" + std::to_string (info.param.levelPhase); });
 
 TEST (ZeroLatencyConvolver, CrossfadesToANewBlendOverFiftyMillisecondsAndQueuesOnlyTheNewest)
 {
