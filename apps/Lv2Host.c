@@ -4,6 +4,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/parameters/parameters.h>
 
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -47,6 +48,52 @@ static bool isPowerOfTwo (int n)
     return (n & (n - 1)) == 0;
 }
 
+// lilv takes the folders in LV2_PATH as they are, and a relative one makes it
+// crash while it scans: each is made absolute first (one that does not exist
+// holds no plug-ins and is left out).
+static void makeLv2PathAbsolute (void)
+{
+    const char* path = getenv ("LV2_PATH");
+
+    if (path == NULL || path[0] == '\0')
+        return;
+
+    size_t entries = 1;
+    for (const char* c = path; *c != '\0'; ++c)
+        entries += *c == ':' ? 1 : 0;
+
+    char* absolute = malloc (entries * (PATH_MAX + 1) + 1);
+    char* entry = strdup (path);
+
+    if (absolute == NULL || entry == NULL)
+    {
+        free (absolute);
+        free (entry);
+        return;
+    }
+
+    absolute[0] = '\0';
+    char* rest = entry;
+
+    for (char* folder = strsep (&rest, ":"); folder != NULL; folder = strsep (&rest, ":"))
+    {
+        char resolved[PATH_MAX];
+        const char* kept = folder[0] == '/' ? folder : realpath (folder, resolved);
+
+        if (kept == NULL || kept[0] == '\0')
+            continue;
+
+        if (absolute[0] != '\0')
+            strcat (absolute, ":");
+
+        strcat (absolute, kept);
+    }
+
+    setenv ("LV2_PATH", absolute, 1);
+    free (absolute);
+    free (entry);
+}
+
 bool findPlugin (Host* host, const char* uri)
 {
     host->world = lilv_world_new();
@@ -66,6 +113,7 @@ bool findPlugin (Host* host, const char* uri)
         return false;
     }
 
+    makeLv2PathAbsolute();
     lilv_world_load_all (host->world);
 
     LilvNode* uriNode = lilv_new_uri (host->world, uri);

@@ -15,7 +15,7 @@ namespace
 {
 constexpr auto stereoAmp = "http://guitarix.sourceforge.net/plugins/gx_amp_stereo#GUITARIX_ST";
 
-ProgramResult runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
+juce::StringArray hostCommand (const juce::StringArray& arguments)
 {
     // The plug-ins are not ours: in a sanitized build, guitarix's own memory
     // faults (memory kept past unloading, new[] freed by delete) must not
@@ -26,7 +26,20 @@ ProgramResult runHost (const juce::StringArray& arguments, int streams = juce::C
 
     command.add (MORDYX_LV2_RENDER_PATH);
     command.addArray (arguments);
-    return runProgram (command, streams);
+    return command;
+}
+
+ProgramResult runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)
+{
+    return runProgram (hostCommand (arguments), streams);
+}
+
+// The host started in folder, with LV2_PATH as given.
+ProgramResult runHostIn (const juce::File& folder, const juce::String& lv2Path, const juce::StringArray& arguments)
+{
+    juce::StringArray command { "sh", "-c", "cd \"$1\" && LV2_PATH=\"$2\" && export LV2_PATH && shift 2 && exec \"$@\"", "sh", folder.getFullPathName(), lv2Path };
+    command.addArray (hostCommand (arguments));
+    return runProgram (command);
 }
 
 // Both channels of the take alike, so a stereo amp's two sides can be
@@ -128,6 +141,15 @@ TEST_F (Lv2Host, TimingCountsTheFilesBlocksAlone)
 
     // The tenth of a second of silence before the take is not timed.
     expectTimingReportOfElevenSampleBlocks (result.output);
+}
+
+TEST_F (Lv2Host, FindsPlugInsThroughARelativeLv2Path)
+{
+    // guitarix's bundles, reached from their parent folder, beside a folder
+    // that does not exist.
+    const auto run = runHostIn (juce::File ("/usr/lib"), "missing:lv2", { stereoAmp, input.getFullPathName(), output.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (output.existsAsFile());
 }
 
 TEST_F (Lv2Host, BadInputIsRefusedWithoutTouchingTheOutput)
