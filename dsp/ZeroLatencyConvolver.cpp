@@ -98,7 +98,6 @@ void deinterleave (const float* __restrict interleaved, float* __restrict real, 
     }
 }
 
-
 // What a layout costs per hop, in the time of one complex multiply-add of
 // both channels against one response bin, as measured against FFTW's real
 // transforms on the development machine.
@@ -147,7 +146,7 @@ void extend (Layout& layout, int hop, int responseLength, int hops, int largestF
         {
             extend (extended, hop, responseLength, factor * hops, largestFft, best);
         }
-        else if (extended.largestUnit <= 0.5 * extended.cost && (best.headFftSize == 0 || extended.cost < best.cost))
+        else if (extended.largestUnit <= 0.5 * extended.cost && extended.cost < best.cost)
         {
             best = extended;
         }
@@ -159,30 +158,24 @@ void extend (Layout& layout, int hop, int responseLength, int hops, int largestF
 Layout planLayout (int hop, int responseLength)
 {
     constexpr auto largestFft = 16384;
-    Layout best;
 
     // Short hops take partitions of three hops in transforms of four: a
     // third of the spectra to sum for a transform twice as long.
     const auto headFftSize = hop > 128 ? 2 * hop : 4 * hop;
+    const auto partitionSize = headFftSize - hop;
+    const auto headCost = [&] (int end)
+    { return 4.0 * transformCost (headFftSize) + ((end + partitionSize - 1) / partitionSize + 1) * multiplyAddCost (headFftSize); };
+
+    Layout best;
+    best.headFftSize = headFftSize;
+    best.cost = headCost (responseLength);
+
+    for (auto hops = 2; 2 * hops * hop < responseLength && 4 * hops * hop <= largestFft; hops *= 2)
     {
-        const auto partitionSize = headFftSize - hop;
-        const auto headCost = [&] (int end)
-        { return 4.0 * transformCost (headFftSize) + ((end + partitionSize - 1) / partitionSize + 1) * multiplyAddCost (headFftSize); };
-
-        Layout alone;
-        alone.headFftSize = headFftSize;
-        alone.cost = headCost (responseLength);
-
-        if (best.headFftSize == 0 || alone.cost < best.cost)
-            best = alone;
-
-        for (auto hops = 2; 2 * hops * hop < responseLength && 4 * hops * hop <= largestFft; hops *= 2)
-        {
-            Layout layout;
-            layout.headFftSize = headFftSize;
-            layout.cost = headCost (2 * hops * hop);
-            extend (layout, hop, responseLength, hops, largestFft, best);
-        }
+        Layout layout;
+        layout.headFftSize = headFftSize;
+        layout.cost = headCost (2 * hops * hop);
+        extend (layout, hop, responseLength, hops, largestFft, best);
     }
 
     return best;
