@@ -110,7 +110,7 @@ void MordyxSession::startWindowManager()
                                                     std::map<std::string, std::string> { { "HOME", home.string() } },
                                                     (home / "openbox.log").string());
     ASSERT_TRUE (waitUntil ([this]
-                            { return desktop.hasWindowManager(); },
+                            { return desktop.hasWindowManager() && desktop.framesNewWindows(); },
                             15000))
         << "openbox did not come up\n"
         << readFile (home / "openbox.log");

@@ -80,6 +80,42 @@ bool X11Desktop::hasWindowManager() const
     return supporting != None && windowNamedBy (supporting) == supporting;
 }
 
+bool X11Desktop::framesNewWindows() const
+{
+    auto* connection = connectionOf (display);
+    if (connection == nullptr)
+        return false;
+
+    // A window manager that has only just claimed the display may not yet
+    // handle the windows mapped on it, and one it meets already on screen it
+    // leaves where it stands, without moving it below its title bar: it is
+    // ready once it frames a window of its own.
+    const auto rootWindow = DefaultRootWindow (connection);
+    const auto probe = XCreateSimpleWindow (connection, rootWindow, 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow (connection, probe);
+    XSync (connection, False);
+
+    auto framed = false;
+
+    for (auto attempt = 0; attempt < 50 && ! framed; ++attempt)
+    {
+        pause (20);
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (connection, probe, &root, &parent, &children, &count) != 0)
+            framed = parent != rootWindow;
+
+        if (children != nullptr)
+            XFree (children);
+    }
+
+    XDestroyWindow (connection, probe);
+    XSync (connection, False);
+    return framed;
+}
+
 // A window manager puts each client window into a frame of its own, so the
 // titled window may sit anywhere below the root. Only a window on screen
 // counts: JUCE makes (and drops) an unmapped window of the same title before

@@ -19,6 +19,8 @@ public:
     ~X11Desktop();
 
     bool hasWindowManager() const;
+    // Whether the window manager puts a newly mapped window into a frame.
+    bool framesNewWindows() const;
     bool windowExists (const std::string& title) const;
 
     // The window's inside, without any frame, in screen coordinates; an
