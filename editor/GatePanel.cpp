@@ -1,4 +1,5 @@
 #include "editor/GatePanel.h"
+#include "editor/ToolPanelGrid.h"
 
 GatePanel::GatePanel (MordaxAudioProcessor& processorToUse)
     : processor (processorToUse)
@@ -37,23 +38,18 @@ GatePanel::~GatePanel() { stopTimer(); }
 
 void GatePanel::placeComponents()
 {
-    const auto& bounds = floatLocalBounds;
-    const auto unit = sizeFromParent (1.0f, 1.0f, bounds.getHeight());
-    const auto centreX = bounds.getCentreX();
-    const auto width = bounds.getWidth();
-    const auto rowY = [&bounds] (float fraction)
-    { return bounds.getY() + fraction * bounds.getHeight(); };
+    const ToolPanelGrid grid (floatLocalBounds, sizeFromParent (1.0f, 1.0f, floatLocalBounds.getHeight()));
 
-    titleLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.14f), 0.8f * width, 0.04f * unit, kitFonts->mediumSpaced5);
+    titleLabel.setBoundsFloatCentredWithFont (grid.centreX, grid.row (0.14f), 0.8f * grid.width, 0.04f * grid.unit, kitFonts->mediumSpaced5);
 
-    const auto buttonHeight = 0.06f * unit;
-    switchButton.setBoundsFloat (centreX - 2.0f * buttonHeight, rowY (0.3f) - 0.5f * buttonHeight, 4.0f * buttonHeight, buttonHeight);
+    const auto buttonHeight = 0.06f * grid.unit;
+    switchButton.setBoundsFloat (grid.centreX - 2.0f * buttonHeight, grid.row (0.3f) - 0.5f * buttonHeight, 4.0f * buttonHeight, buttonHeight);
 
-    thresholdSlider.setBoundsFloat (bounds.getX() + 0.1f * width, rowY (0.5f) - 0.04f * unit, 0.8f * width, 0.08f * unit);
-    thresholdLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.62f), 0.6f * width, 0.03f * unit, kitFonts->regularSpaced5);
+    thresholdSlider.setBoundsFloat (grid.left + 0.1f * grid.width, grid.row (0.5f) - 0.04f * grid.unit, 0.8f * grid.width, 0.08f * grid.unit);
+    thresholdLabel.setBoundsFloatCentredWithFont (grid.centreX, grid.row (0.62f), 0.6f * grid.width, 0.03f * grid.unit, kitFonts->regularSpaced5);
 
-    meterTrack = { bounds.getX() + 0.2f * width, rowY (0.76f) - 0.01f * unit, 0.6f * width, 0.02f * unit };
-    stateLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.86f), 0.6f * width, 0.03f * unit, kitFonts->regularSpaced5);
+    meterTrack = { grid.left + 0.2f * grid.width, grid.row (0.76f) - 0.01f * grid.unit, 0.6f * grid.width, 0.02f * grid.unit };
+    stateLabel.setBoundsFloatCentredWithFont (grid.centreX, grid.row (0.86f), 0.6f * grid.width, 0.03f * grid.unit, kitFonts->regularSpaced5);
     showGain (shownGain);
 }
 

@@ -1,4 +1,5 @@
 #include "editor/TunerPanel.h"
+#include "editor/ToolPanelGrid.h"
 
 #include "dsp/TunerNote.h"
 
@@ -48,24 +49,19 @@ TunerPanel::~TunerPanel()
 
 void TunerPanel::placeComponents()
 {
-    const auto& bounds = floatLocalBounds;
-    const auto unit = sizeFromParent (1.0f, 1.0f, bounds.getHeight());
-    const auto centreX = bounds.getCentreX();
-    const auto width = bounds.getWidth();
-    const auto rowY = [&bounds] (float fraction)
-    { return bounds.getY() + fraction * bounds.getHeight(); };
+    const ToolPanelGrid grid (floatLocalBounds, sizeFromParent (1.0f, 1.0f, floatLocalBounds.getHeight()));
 
-    titleLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.1f), 0.8f * width, 0.04f * unit, kitFonts->mediumSpaced5);
-    noteLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.28f), 0.6f * width, 0.12f * unit, kitFonts->medium);
-    needle.setBoundsFloat (bounds.getX() + 0.1f * width, rowY (0.42f), 0.8f * width, 0.06f * unit);
-    frequencyLabel.setBoundsFloatCentredWithFont (centreX, rowY (0.6f), 0.6f * width, 0.035f * unit, kitFonts->regularSpaced5);
+    titleLabel.setBoundsFloatCentredWithFont (grid.centreX, grid.row (0.1f), 0.8f * grid.width, 0.04f * grid.unit, kitFonts->mediumSpaced5);
+    noteLabel.setBoundsFloatCentredWithFont (grid.centreX, grid.row (0.28f), 0.6f * grid.width, 0.12f * grid.unit, kitFonts->medium);
+    needle.setBoundsFloat (grid.left + 0.1f * grid.width, grid.row (0.42f), 0.8f * grid.width, 0.06f * grid.unit);
+    frequencyLabel.setBoundsFloatCentredWithFont (grid.centreX, grid.row (0.6f), 0.6f * grid.width, 0.035f * grid.unit, kitFonts->regularSpaced5);
 
-    const auto buttonHeight = 0.06f * unit;
-    const auto referenceY = rowY (0.74f);
-    referenceLabel.setBoundsFloatCentredWithFont (centreX, referenceY, 0.4f * width, 0.03f * unit, kitFonts->regularSpaced5);
-    lowerButton.setBoundsFloat (centreX - 0.2f * width - 1.2f * buttonHeight, referenceY - 0.5f * buttonHeight, 1.2f * buttonHeight, buttonHeight);
-    higherButton.setBoundsFloat (centreX + 0.2f * width, referenceY - 0.5f * buttonHeight, 1.2f * buttonHeight, buttonHeight);
-    muteButton.setBoundsFloat (centreX - 2.0f * buttonHeight, rowY (0.88f) - 0.5f * buttonHeight, 4.0f * buttonHeight, buttonHeight);
+    const auto buttonHeight = 0.06f * grid.unit;
+    const auto referenceY = grid.row (0.74f);
+    referenceLabel.setBoundsFloatCentredWithFont (grid.centreX, referenceY, 0.4f * grid.width, 0.03f * grid.unit, kitFonts->regularSpaced5);
+    lowerButton.setBoundsFloat (grid.centreX - 0.2f * grid.width - 1.2f * buttonHeight, referenceY - 0.5f * buttonHeight, 1.2f * buttonHeight, buttonHeight);
+    higherButton.setBoundsFloat (grid.centreX + 0.2f * grid.width, referenceY - 0.5f * buttonHeight, 1.2f * buttonHeight, buttonHeight);
+    muteButton.setBoundsFloat (grid.centreX - 2.0f * buttonHeight, grid.row (0.88f) - 0.5f * buttonHeight, 4.0f * buttonHeight, buttonHeight);
 }
 
 void TunerPanel::visibilityChanged()
